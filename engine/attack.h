@@ -1,0 +1,11 @@
+// Whether any piece of the side opposite to `king` attacks `square`.
+#pragma once
+
+#include "engine/position.h"
+
+namespace tavlo {
+
+// `king` is 0x80 (White defends) or 0xC0 (Black defends). Kings never count as attackers.
+bool isAttacked(Square square, PieceId king);
+
+}  // namespace tavlo

@@ -1,0 +1,24 @@
+// Making and taking back a Move in place, on the global position and on the castling rights
+// and en-passant square of the node whose list holds it.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/move.h"
+#include "engine/search_node.h"
+
+namespace tavlo {
+
+// Applies the Move; answers the node's mobilityTerm plus the Move's score.
+int16_t makeMove(SearchNode& node, const Move& move);
+// Takes back the Move last made at the node and sets its orderKey to -32768.
+void unmakeMove(SearchNode& node, Move& move);
+
+struct Selected {
+    MoveIndex move;  // NoMove when nothing is left
+    int16_t value;   // as makeMove answers
+};
+// Selects the node's best remaining Move and makes it.
+Selected selectAndMake(SearchNode& node);
+
+}  // namespace tavlo

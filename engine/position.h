@@ -1,0 +1,99 @@
+// The one global position: a 0x88 board of piece ids, the 32-slot piece list, the constant
+// mobility weights, and the sides' bytes. The first three are also the first 384 bytes of a
+// saved game, so their layout is fixed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tavlo {
+
+using Square = uint8_t;   // 16 * row + file; row 0 is rank 8, file 0 the a-file
+using PieceId = uint8_t;  // 0x80 + 4 * slot; bit 6 is the colour (set for Black)
+using SideCode = uint8_t;  // 0xC0 White to move, 0x00 Black to move
+using CastlingRights = uint8_t;
+
+constexpr SideCode WhiteToMove = 0xC0;
+constexpr SideCode BlackToMove = 0x00;
+
+constexpr CastlingRights KingSideBarred = 0x80;
+constexpr CastlingRights QueenSideBarred = 0x40;
+
+constexpr uint8_t CapturedMark = 0x80;  // a piece entry's square once it has been captured
+constexpr Square NoEpSquare = 0xAA;
+
+enum PieceType : uint8_t {
+    UncastledKing = 0x00,
+    KingSideRook = 0x04,
+    QueenSideRook = 0x08,
+    CastledKing = 0x0C,
+    Rook = 0x10,
+    Queen = 0x14,
+    Bishop = 0x18,
+    Knight = 0x1C,
+    WhitePawn = 0x20,
+    BlackPawn = 0x24,
+    NoPiece = 0x28,
+};
+
+struct PieceEntry {
+    uint8_t square;  // CapturedMark (any value with bit 7) once captured
+    uint8_t type;    // a PieceType
+    int16_t value;   // material value
+};
+static_assert(sizeof(PieceEntry) == 4);
+static_assert(offsetof(PieceEntry, value) == 2);
+
+struct Board {
+    uint8_t squares[128];  // 0 empty, else the PieceId standing there
+};
+static_assert(sizeof(Board) == 128);
+
+struct PieceList {
+    PieceEntry entries[32];
+};
+static_assert(sizeof(PieceList) == 128);
+
+struct MobilityWeight {
+    uint16_t weight;
+    uint16_t unused;  // always 0
+};
+
+struct MobilityWeights {
+    MobilityWeight slots[32];
+};
+static_assert(sizeof(MobilityWeights) == 128);
+
+struct Position {
+    Board board;
+    PieceList pieceList;
+    MobilityWeights mobilityWeights;
+    SideCode sideToMove;                   // the engine's working copy
+    SideCode gameSideToMove;               // the side to move in the game
+    CastlingRights gameCastlingRights[2];  // side to move's byte first
+};
+static_assert(offsetof(Position, pieceList) == 128);
+static_assert(offsetof(Position, mobilityWeights) == 256);
+
+extern Position position;
+
+constexpr bool isOnBoard(unsigned value) { return (value & 0x88) == 0; }
+constexpr unsigned colourOf(PieceId id) { return (id >> 6) & 1; }
+constexpr bool sameSide(PieceId a, PieceId b) { return ((a ^ b) & 0x40) == 0; }
+constexpr bool isKing(PieceId id) { return (id & 0x3F) == 0; }
+constexpr PieceId kingOf(SideCode side) { return static_cast<PieceId>(side - 0x40); }
+constexpr SideCode otherSide(SideCode side) { return side ^ 0xC0; }
+constexpr unsigned slotOf(PieceId id) { return (id - 0x80u) / 4; }
+constexpr PieceId idOfSlot(unsigned slot) { return static_cast<PieceId>(0x80 + 4 * slot); }
+constexpr Square squareAt(unsigned row, unsigned file) { return static_cast<Square>(16 * row + file); }
+inline PieceEntry& entryOf(PieceId id) { return position.pieceList.entries[slotOf(id)]; }
+
+// The entries of the initial position, in slot order (White's 16, then Black's).
+extern const PieceEntry InitialPieces[32];
+extern const MobilityWeights InitialMobilityWeights;
+
+// Empty board, initial piece list filled onto it, both castling bytes 0, and the game's
+// en-passant square none. The side to move is left to the caller.
+void setUpInitialPosition();
+
+}  // namespace tavlo

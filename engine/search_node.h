@@ -1,0 +1,80 @@
+// The search's whole state: one SearchNode per level in the NodeStack, the move arena and
+// the engine variables. All of it is one static record, kept in place between engine calls
+// so that the play loop can read the root node and its list.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/move.h"
+#include "engine/position.h"
+
+namespace tavlo {
+
+struct SearchNode {
+    MoveIndex currentMove;      // the Move made at this node while its child is searched
+    MoveIndex listEnd;          // just past this node's list; the child's list starts here
+    int16_t bestScore;
+    MoveIndex bestMove;
+    uint16_t moveCount;
+    int16_t movesLeft;          // below 0: no further Move may be tried
+    uint16_t legalCount;        // read in its low 8 bits by the search
+    uint8_t epSquare;           // made by currentMove; 0 or NoEpSquare for none
+    CastlingRights castlingRights;
+    int16_t mobilityTerm;
+    int16_t pieceWeight;
+    uint8_t killer[2];          // to and from (flags included) of the last cutoff one level down
+    MoveIndex killerMove;
+    int16_t captureSum;
+    int16_t destinationSum;
+    int16_t moveLimit;
+    int16_t bestStatic;
+    MoveIndex bestStaticMove;
+};
+
+constexpr int DeepestLevel = 12;
+
+// The NodeStack: the parent record, then levels 0 (the root) to 12.
+struct NodeStack {
+    SearchNode records[DeepestLevel + 2];
+    SearchNode& parentRecord() { return records[0]; }
+    SearchNode& level(int n) { return records[n + 1]; }
+};
+
+struct Search {
+    NodeStack nodes;
+    MoveArena arena;
+    uint16_t movesAdded;
+    uint8_t searchLevel = 4;  // 2 to 12
+    int16_t drawScore;
+    uint8_t currentMode;
+    int limitLevel;
+    int16_t mateCounter;
+    int16_t margin;
+    int16_t marginStep;
+    uint32_t generatedTotal;
+    uint32_t triedTotal;
+    // Root Moves (by offset in the root list) whose reply found a king capture.
+    bool illegalAtRoot[MaxMovesPerList];
+};
+
+extern Search search;
+
+inline Move& moveAt(MoveIndex index) { return search.arena.records[index]; }
+inline SearchNode& rootNode() { return search.nodes.level(0); }
+
+// The Moves of a node's list: from its parent's listEnd to its own. `node` must be a record
+// of search.nodes below the parent record.
+inline std::span<Move> listOf(const SearchNode& node) {
+    const SearchNode& parent = (&node)[-1];
+    return {&search.arena.records[parent.listEnd], static_cast<size_t>(node.listEnd - parent.listEnd)};
+}
+
+// The game's en-passant square lives in the parent record above the root.
+inline uint8_t& gameEpSquare() { return search.nodes.parentRecord().epSquare; }
+
+// Selects the node's untried Move with the largest orderKey (the later on ties); counts
+// movesLeft down first and answers NoMove when it falls below 0.
+MoveIndex selectBest(SearchNode& node);
+
+}  // namespace tavlo

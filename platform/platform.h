@@ -1,0 +1,79 @@
+// What the program may ask of the machine: a 640 x 480 screen of 16 colours, the keyboard,
+// a mouse driver, a square-wave speaker and the time of day. Two implementations exist,
+// chosen at link time: platform/sdl (a real window) and platform/headless (scripted, for tests).
+#pragma once
+
+#include <cstdint>
+
+namespace tavlo::platform {
+
+constexpr int ScreenWidth = 640;
+constexpr int ScreenHeight = 480;
+
+// --- Video ---------------------------------------------------------------------------------
+
+// Switches to the graphics screen, remembering the state to restore. `pixels` is the
+// program's screen (ScreenWidth x ScreenHeight colour indices, row by row); the platform
+// keeps the pointer and shows that memory whenever it presents.
+void enterGraphicsMode(const uint8_t* pixels);
+// Restores the state remembered by enterGraphicsMode.
+void leaveGraphicsMode();
+// Shows the current contents of the screen memory.
+void presentScreen();
+
+// --- Keyboard ------------------------------------------------------------------------------
+
+// Whether a key is waiting, without taking it.
+bool keyWaiting();
+// Takes the next key and answers its character code, 0 for a key without one.
+// Waits for a key when none is waiting.
+uint8_t readKey();
+
+// --- Mouse driver --------------------------------------------------------------------------
+
+struct MouseState {
+    uint16_t buttons;  // bit 0 left, bit 1 right, bit 2 middle
+    uint16_t x;        // pointer position in screen pixels
+    uint16_t y;
+};
+
+// Resets the driver: pointer hidden once (count -1), releases cleared. Answers whether a
+// mouse is present.
+bool resetMouse();
+// The driver's visibility counter: the pointer shows only when every hide is matched by a
+// show; a show while visible changes nothing.
+void showPointer();
+void hidePointer();
+MouseState readMouse();
+// Left-button releases since the previous call.
+uint16_t readReleases();
+void setPointerPosition(uint16_t x, uint16_t y);
+// Sets the pointer used in text modes (screen mask, pointer mask).
+void setTextPointer(uint16_t screenMask, uint16_t pointerMask);
+
+// --- Speaker -------------------------------------------------------------------------------
+
+// Timer frequency; a tone of divisor d sounds at PitClock / d Hz.
+constexpr uint32_t PitClock = 1193182;
+
+// Programs the timer for divisor d and switches the speaker on.
+void startTone(uint16_t divisor);
+// Waits for n delay units.
+void speakerDelay(uint32_t units);
+// The speaker's gate byte (bit 0 timer gate, bit 1 speaker data); writing it back restores
+// the speaker to that state.
+uint8_t readSpeakerState();
+void writeSpeakerState(uint8_t state);
+
+// --- Clock ---------------------------------------------------------------------------------
+
+struct TimeOfDay {
+    uint8_t hours;
+    uint8_t minutes;
+    uint8_t seconds;
+    uint8_t hundredths;
+};
+
+TimeOfDay readTime();
+
+}  // namespace tavlo::platform

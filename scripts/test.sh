@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds Tavlo twice (optimised, and with AddressSanitizer + UndefinedBehaviorSanitizer),
+# with warnings as errors, and runs the whole test suite in each build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+
+jobs=$(nproc)
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DTAVLO_WERROR=ON "$@" > /dev/null
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+}
+
+echo "== optimised build =="
+run_suite build/release -DCMAKE_BUILD_TYPE=Release
+echo "== sanitizer build =="
+run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLO_SANITIZE=ON -DTAVLO_BENCH=OFF
