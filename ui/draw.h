@@ -1,0 +1,53 @@
+// Drawing from the image store: images with a colour pair, text in the proportional font,
+// strips (boxes and bars made of a first, a repeated middle and a last piece) and numbers.
+// An image drawn at (x, y) covers columns x to x + width - 1 and rows y + 1 to y + height.
+// drawImage, drawText and drawStrip leave the mouse pointer to their callers.
+#pragma once
+
+#include <cstdint>
+
+namespace tavlo {
+
+// Two colours that travel together as one 16-bit value: fore in the low byte, back in the high.
+struct ColourPair {
+    uint8_t fore;
+    uint8_t back;
+    constexpr uint16_t value() const { return static_cast<uint16_t>(fore | (back << 8)); }
+    bool operator==(const ColourPair&) const = default;
+};
+static_assert(sizeof(ColourPair) == 2);
+
+// In 4-bit images: the pixels that are transparent or replaced.
+constexpr uint8_t KeyColour = 4;
+
+constexpr ColourPair OwnColours{KeyColour, KeyColour};  // own colours, key transparent
+constexpr ColourPair StripColours{KeyColour, 0};        // own colours, key drawn black
+constexpr ColourPair StandardTextColours{0, 7};         // black on light grey
+
+// The drawing subsystem's state.
+struct DrawState {
+    ColourPair TextColours;  // every text and number; set at each game start
+    char numberText[16];     // drawNumber's text: digits from 1 to 13, sign 14, zero 15
+};
+extern DrawState drawState;
+
+// Pen advance of each character code, in pixels.
+extern const uint16_t GlyphAdvance[256];
+
+// Draws the image of `slot`; nothing for an empty slot. Fore 4 keeps a 4-bit image's own
+// colours, any other fore recolours its non-key pixels; back 4 leaves key pixels undrawn, any
+// other back paints them. 1-bit images draw set bits in fore and clear bits in back.
+void drawImage(uint16_t x, uint16_t y, ColourPair colours, uint16_t slot);
+// Draws the glyphs of a zero-terminated text from x rightwards; stops once the pen reaches 640.
+void drawText(uint16_t x, uint16_t y, ColourPair colours, const char* text);
+// First piece at (x - 5, y - 5), then `count` middle pieces each (dx, dy) further, the last
+// piece over the last middle piece; nothing at all when count is 0. Colours (4, 0).
+void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count, uint16_t firstSlot);
+// A text box of `count` middle pieces with the value in it: "." between thousands, the minus
+// sign after the digits. Hides the pointer for itself.
+void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int32_t value);
+// Exactly `count` decimal digits of value into buffer[0 .. count - 1], leading zeros, digits
+// above the count dropped; no terminator.
+void formatDigits(char* buffer, uint16_t value, uint16_t count);
+
+}  // namespace tavlo

@@ -1,0 +1,110 @@
+// The image store: one fixed area holding the decoded pictures of the program (button faces,
+// text-box and side-bar pieces, the logo, the squares, the pieces and the font glyphs). Images
+// come from BMP files in the current directory the first time and from the cache file
+// "tavlo.dat" afterwards. The store is a byte-exact area that the cache file copies as it is.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+namespace tavlo {
+
+static_assert(std::endian::native == std::endian::little, "the store is kept little-endian");
+
+// One directory entry. An entry whose image was never loaded is all zero.
+struct ImageEntry {
+    uint16_t width;       // pixels
+    uint16_t height;      // stored rows
+    uint8_t depth;        // 4: 4-bit pixels; anything else: 1-bit pixels, 2 bytes a row
+    uint8_t reserved;     // always 0
+    uint16_t dataOffset;  // offset of the first stored row (the picture's bottom row) in the store
+};
+static_assert(sizeof(ImageEntry) == 8);
+static_assert(offsetof(ImageEntry, height) == 2);
+static_assert(offsetof(ImageEntry, depth) == 4);
+static_assert(offsetof(ImageEntry, dataOffset) == 6);
+
+constexpr uint16_t ImageSlotCount = 164;
+constexpr uint16_t DirectorySize = ImageSlotCount * sizeof(ImageEntry);  // 1 312
+constexpr uint16_t PixelAreaSize = 60000;
+constexpr uint16_t ImageStoreSize = DirectorySize + PixelAreaSize;  // 61 312
+constexpr uint16_t BmpHeaderSize = 30;
+constexpr uint16_t RowBufferSize = 1280;
+constexpr uint16_t OneBitRowBytes = 2;  // a 1-bit image is stored 16 pixels wide
+
+// The store as it lies in memory and in the cache file: the directory, then the pixel data of
+// the loaded images packed in load order. Offsets (dataOffset, fillPosition) count from byte 0.
+struct ImageStore {
+    ImageEntry directory[ImageSlotCount];
+    uint8_t pixels[PixelAreaSize];
+};
+static_assert(sizeof(ImageStore) == ImageStoreSize);
+static_assert(offsetof(ImageStore, pixels) == DirectorySize);
+
+// The image subsystem's state: the store, where the next image's pixels go, and the loader's
+// two fixed buffers.
+struct Images {
+    ImageStore store;
+    uint16_t fillPosition;
+    uint8_t header[BmpHeaderSize];
+    uint8_t rowBuffer[RowBufferSize];
+};
+extern Images images;
+
+// The store byte by byte (for the cache file and for drawing).
+inline uint8_t* storeBytes() { return reinterpret_cast<uint8_t*>(&images.store); }
+// Back to the state at program start: everything zero.
+void resetImages();
+
+// Named slots.
+constexpr uint16_t SlotButtonRaised = 0;  // the four labelled buttons
+constexpr uint16_t SlotButtonPressed = 1;
+constexpr uint16_t SlotPlusRaised = 4;  // level up
+constexpr uint16_t SlotPlusPressed = 5;
+constexpr uint16_t SlotMinusRaised = 6;  // level down
+constexpr uint16_t SlotMinusPressed = 7;
+constexpr uint16_t SlotFlipRaised = 8;  // flip the board
+constexpr uint16_t SlotFlipPressed = 9;
+constexpr uint16_t SlotBackRaised = 10;  // take back
+constexpr uint16_t SlotBackPressed = 11;
+constexpr uint16_t SlotReplayRaised = 12;  // replay
+constexpr uint16_t SlotReplayPressed = 13;
+constexpr uint16_t SlotTextBox = 15;      // first, middle, last piece
+constexpr uint16_t SlotSideBar = 18;      // first, middle, last piece
+constexpr uint16_t SlotLogo = 21;
+constexpr uint16_t SlotLightSquare = 22;
+constexpr uint16_t SlotDarkSquare = 23;
+constexpr uint16_t SlotWhitePieces = 24;  // king, rook, queen, knight, bishop, pawn
+constexpr uint16_t SlotBlackPieces = 30;  // the same six
+constexpr uint16_t SlotGlyphBase = 36;    // the glyph of character code n is in slot 36 + n
+constexpr uint16_t GlyphCount = 127;      // codes 1 to 127
+
+// The 33 named images in the order they are loaded, which fixes where their pixels lie.
+struct NamedImage {
+    uint16_t slot;
+    const char* fileName;
+};
+constexpr unsigned NamedImageCount = 33;
+extern const NamedImage ImageLoadOrder[NamedImageCount];
+
+// A 4-bit BMP's colour index -> screen colour. The BMP's own palette is never read.
+extern const uint8_t BmpColourMap[16];
+
+// Fills the whole store: from the cache if it can be read, otherwise from the BMP files, after
+// which the cache is written.
+void loadImages();
+// Decodes one BMP file into the slot and appends its pixels at fillPosition. A file that is
+// missing, truncated, too wide for the row buffer, too large for the store or not bottom-up
+// plays the error sound and leaves the slot and fillPosition as they were.
+void loadBmp(const char* fileName, uint16_t slot);
+// txt127.bmp down to txt001.bmp into slots 163 down to 37.
+void loadGlyphs();
+// Reads "tavlo.dat" into the store. A missing file, or one whose directory describes data the
+// file does not hold, plays the error sound, leaves the store all zero (for a bad file) and
+// answers false.
+bool readImageCache();
+// Writes the first fillPosition bytes of the store to "tavlo.dat"; a failure plays the error sound.
+void writeImageCache();
+
+}  // namespace tavlo
