@@ -10,13 +10,6 @@ namespace tavlo {
 constexpr uint16_t ScreenWidth = 640;
 constexpr uint16_t ScreenHeight = 480;
 
-// Colours of the default 16-colour palette that the program relies on by number.
-constexpr uint8_t Black = 0;
-constexpr uint8_t Cyan = 3;
-constexpr uint8_t Red = 4;
-constexpr uint8_t DarkGrey = 8;
-constexpr uint8_t White = 15;
-
 struct Screen {
     uint8_t pixels[ScreenHeight][ScreenWidth];
     bool inGraphics;  // between enterGraphics and leaveGraphics

@@ -1,0 +1,305 @@
+// The scripted platform behind the tests: input from a queue of events, tones recorded instead
+// of played, a settable clock. Nothing here waits.
+#include "platform/headless/headless.h"
+
+#include <deque>
+
+namespace tavlo::platform {
+
+namespace {
+
+constexpr uint8_t Escape = 27;
+constexpr uint8_t SpeakerOnBits = 0x03;  // timer gate and speaker data
+
+struct HeadlessState {
+    std::deque<headless::Event> script;
+
+    std::vector<headless::Tone> tones;
+    bool toneOpen = false;  // the last tone still collects delay units
+    uint64_t totalUnits = 0;
+    uint8_t speakerState = 0;
+
+    TimeOfDay time{12, 0, 0, 0};
+
+    bool inGraphics = false;
+    uint32_t enterCount = 0;
+    uint32_t leaveCount = 0;
+    uint32_t presents = 0;
+    const uint8_t* pixels = nullptr;
+
+    bool mousePresent = true;
+    uint32_t mouseResets = 0;
+    int32_t pointerCounter = -1;
+    MouseState mouse{0, 0, 0};
+    uint16_t releases = 0;
+    uint16_t textScreenMask = 0;
+    uint16_t textPointerMask = 0;
+};
+
+HeadlessState state;
+
+bool isMouseEvent(const headless::Event& e) {
+    return std::holds_alternative<headless::Move>(e) || std::holds_alternative<headless::Press>(e) ||
+           std::holds_alternative<headless::Release>(e);
+}
+
+void applyMouseEvent(const headless::Event& e) {
+    if (const auto* m = std::get_if<headless::Move>(&e)) {
+        state.mouse.x = m->x;
+        state.mouse.y = m->y;
+    } else if (const auto* p = std::get_if<headless::Press>(&e)) {
+        state.mouse.buttons = p->buttons;
+    } else if (std::holds_alternative<headless::Release>(e)) {
+        if (state.mouse.buttons & 1) ++state.releases;
+        state.mouse.buttons = 0;
+    }
+}
+
+// One poll's worth of the script: a mouse event at the head is applied and consumed, an Idle
+// head is counted down. Answers whether the head was one of those.
+bool pollScript() {
+    if (state.script.empty()) return false;
+    headless::Event& head = state.script.front();
+    if (isMouseEvent(head)) {
+        applyMouseEvent(head);
+        state.script.pop_front();
+        return true;
+    }
+    if (auto* idle = std::get_if<headless::Idle>(&head)) {
+        if (idle->polls > 0) --idle->polls;
+        if (idle->polls == 0) state.script.pop_front();
+        return true;
+    }
+    return false;
+}
+
+void closeTone() { state.toneOpen = false; }
+
+}  // namespace
+
+// --- Video ---------------------------------------------------------------------------------
+
+void enterGraphicsMode(const uint8_t* pixels) {
+    state.pixels = pixels;
+    state.inGraphics = true;
+    ++state.enterCount;
+}
+
+void leaveGraphicsMode() {
+    state.inGraphics = false;
+    ++state.leaveCount;
+}
+
+void presentScreen() { ++state.presents; }
+
+// --- Keyboard ------------------------------------------------------------------------------
+
+bool keyWaiting() {
+    if (state.script.empty()) return true;
+    if (std::holds_alternative<headless::Key>(state.script.front())) return true;
+    if (auto* idle = std::get_if<headless::Idle>(&state.script.front())) {
+        if (idle->polls > 0) --idle->polls;
+        if (idle->polls == 0) state.script.pop_front();
+    }
+    return false;
+}
+
+uint8_t readKey() {
+    while (!state.script.empty()) {
+        headless::Event head = state.script.front();
+        state.script.pop_front();
+        if (const auto* key = std::get_if<headless::Key>(&head)) return key->code;
+    }
+    return Escape;
+}
+
+// --- Mouse driver --------------------------------------------------------------------------
+
+bool resetMouse() {
+    ++state.mouseResets;
+    state.pointerCounter = -1;
+    state.releases = 0;
+    return state.mousePresent;
+}
+
+void showPointer() {
+    if (state.pointerCounter < 0) ++state.pointerCounter;
+}
+
+void hidePointer() { --state.pointerCounter; }
+
+MouseState readMouse() {
+    pollScript();
+    return state.mouse;
+}
+
+uint16_t readReleases() {
+    if (!pollScript() && state.mouse.buttons != 0) {
+        // Nothing more will come from the script before the next key: let go of the button so
+        // that a wait for its release ends.
+        state.mouse.buttons = 0;
+        ++state.releases;
+    }
+    uint16_t count = state.releases;
+    state.releases = 0;
+    return count;
+}
+
+void setPointerPosition(uint16_t x, uint16_t y) {
+    state.mouse.x = x;
+    state.mouse.y = y;
+}
+
+void setTextPointer(uint16_t screenMask, uint16_t pointerMask) {
+    state.textScreenMask = screenMask;
+    state.textPointerMask = pointerMask;
+}
+
+// --- Speaker -------------------------------------------------------------------------------
+
+void startTone(uint16_t divisor) {
+    state.tones.push_back({divisor, 0});
+    state.toneOpen = true;
+    state.speakerState |= SpeakerOnBits;
+}
+
+void speakerDelay(uint32_t units) {
+    state.totalUnits += units;
+    if (state.toneOpen) state.tones.back().units += units;
+}
+
+uint8_t readSpeakerState() { return state.speakerState; }
+
+void writeSpeakerState(uint8_t value) {
+    state.speakerState = value;
+    closeTone();
+}
+
+// --- Clock ---------------------------------------------------------------------------------
+
+TimeOfDay readTime() { return state.time; }
+
+// --- Test control --------------------------------------------------------------------------
+
+namespace headless {
+
+void reset() { state = HeadlessState{}; }
+
+void script(std::initializer_list<Event> events) {
+    for (const Event& e : events) state.script.push_back(e);
+}
+
+void push(const Event& event) { state.script.push_back(event); }
+
+void typeKeys(std::string_view keys) {
+    for (char c : keys) state.script.push_back(Key{static_cast<uint8_t>(c)});
+}
+
+void click(uint16_t x, uint16_t y) { script({Move{x, y}, Press{1}, Release{}}); }
+
+size_t pendingEvents() { return state.script.size(); }
+
+const std::vector<Tone>& tones() { return state.tones; }
+
+void clearTones() {
+    state.tones.clear();
+    state.toneOpen = false;
+    state.totalUnits = 0;
+}
+
+uint64_t totalDelayUnits() { return state.totalUnits; }
+
+uint8_t speakerState() { return state.speakerState; }
+
+namespace {
+
+// The tones of each effect, as the speaker effects play them.
+constexpr Tone TickTone{6818, 2409};
+constexpr Tone ClickTone{818, 300};
+constexpr size_t ErrorToneCount = 32;
+constexpr size_t TumbleToneCount = 100;
+constexpr size_t SweepToneCount = 400;
+constexpr size_t FanfareToneCount = 2 * ErrorToneCount + TumbleToneCount + SweepToneCount;
+
+bool errorAt(const std::vector<Tone>& t, size_t i) {
+    if (i + ErrorToneCount > t.size()) return false;
+    for (size_t k = 0; k < ErrorToneCount; k += 2) {
+        if (t[i + k] != Tone{400, 1100} || t[i + k + 1] != Tone{36, 700}) return false;
+    }
+    return true;
+}
+
+bool fanfareAt(const std::vector<Tone>& t, size_t i) {
+    if (i + FanfareToneCount > t.size()) return false;
+    if (!errorAt(t, i) || !errorAt(t, i + ErrorToneCount)) return false;
+    size_t at = i + 2 * ErrorToneCount;
+    uint16_t v = 2000;
+    for (uint16_t k = 100; k >= 1; --k, ++at) {
+        v = static_cast<uint16_t>(v - k);
+        v = static_cast<uint16_t>((v << 1) | (v >> 15));
+        if (t[at] != Tone{v, 4000}) return false;
+    }
+    for (uint16_t k = 1; k <= 200; ++k, at += 2) {
+        if (t[at] != Tone{static_cast<uint16_t>(20 * k), 4200} || t[at + 1] != Tone{200, 50}) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+EffectCounts countEffects() {
+    EffectCounts counts{};
+    const std::vector<Tone>& t = state.tones;
+    size_t i = 0;
+    while (i < t.size()) {
+        if (fanfareAt(t, i)) {
+            ++counts.fanfares;
+            i += FanfareToneCount;
+        } else if (errorAt(t, i)) {
+            ++counts.errors;
+            i += ErrorToneCount;
+        } else if (t[i] == TickTone) {
+            ++counts.ticks;
+            ++i;
+        } else if (t[i] == ClickTone) {
+            ++counts.clicks;
+            ++i;
+        } else {
+            ++counts.otherTones;
+            ++i;
+        }
+    }
+    return counts;
+}
+
+uint32_t countTickSounds() { return countEffects().ticks; }
+uint32_t countClickSounds() { return countEffects().clicks; }
+uint32_t countErrorSounds() { return countEffects().errors; }
+uint32_t countMateFanfares() { return countEffects().fanfares; }
+
+void setTime(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t hundredths) {
+    state.time = {hours, minutes, seconds, hundredths};
+}
+
+bool inGraphicsMode() { return state.inGraphics; }
+uint32_t graphicsEnterCount() { return state.enterCount; }
+uint32_t graphicsLeaveCount() { return state.leaveCount; }
+uint32_t presentCount() { return state.presents; }
+const uint8_t* screenPixels() { return state.pixels; }
+
+uint8_t pixelAt(uint16_t x, uint16_t y) {
+    if (state.pixels == nullptr || x >= ScreenWidth || y >= ScreenHeight) return 0;
+    return state.pixels[static_cast<size_t>(y) * ScreenWidth + x];
+}
+
+void setMousePresent(bool present) { state.mousePresent = present; }
+uint32_t mouseResetCount() { return state.mouseResets; }
+int32_t pointerCounter() { return state.pointerCounter; }
+bool pointerVisible() { return state.pointerCounter >= 0; }
+MouseState mouseState() { return state.mouse; }
+uint16_t textPointerScreenMask() { return state.textScreenMask; }
+uint16_t textPointerPointerMask() { return state.textPointerMask; }
+
+}  // namespace headless
+
+}  // namespace tavlo::platform
