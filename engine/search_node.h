@@ -34,28 +34,35 @@ struct SearchNode {
 
 constexpr int DeepestLevel = 12;
 
+// The parent record as the program starts: only its bestScore is ever read before written.
+constexpr SearchNode InitialParentRecord = [] {
+    SearchNode record{};
+    record.bestScore = -32768;
+    return record;
+}();
+
 // The NodeStack: the parent record, then levels 0 (the root) to 12.
 struct NodeStack {
-    SearchNode records[DeepestLevel + 2];
+    SearchNode records[DeepestLevel + 2] = {InitialParentRecord};
     SearchNode& parentRecord() { return records[0]; }
     SearchNode& level(int n) { return records[n + 1]; }
 };
 
 struct Search {
     NodeStack nodes;
-    MoveArena arena;
-    uint16_t movesAdded;
+    MoveArena arena = {};
+    uint16_t movesAdded = 0;
     uint8_t searchLevel = 4;  // 2 to 12
-    int16_t drawScore;
-    uint8_t currentMode;
-    int limitLevel;
-    int16_t mateCounter;
-    int16_t margin;
-    int16_t marginStep;
-    uint32_t generatedTotal;
-    uint32_t triedTotal;
+    int16_t drawScore = 0;
+    uint8_t currentMode = 0;
+    int limitLevel = 0;
+    int16_t mateCounter = 0;
+    int16_t margin = 0;
+    int16_t marginStep = 0;
+    uint32_t generatedTotal = 0;
+    uint32_t triedTotal = 0;
     // Root Moves (by offset in the root list) whose reply found a king capture.
-    bool illegalAtRoot[MaxMovesPerList];
+    bool illegalAtRoot[MaxMovesPerList] = {};
 };
 
 extern Search search;

@@ -1,0 +1,127 @@
+#include "engine/make_move.h"
+
+#include "engine/wrap16.h"
+
+namespace tavlo {
+
+namespace {
+
+inline void placeRook(unsigned from, unsigned to) {
+    PieceId rook = position.board.squares[from];
+    position.board.squares[from] = 0;
+    position.board.squares[to] = rook;
+    entryOf(rook).square = static_cast<Square>(to);
+}
+
+}  // namespace
+
+int16_t makeMove(SearchNode& node, const Move& move) {
+    uint8_t* board = position.board.squares;
+    const Square from = fromSquare(move);
+    Square to = toSquare(move);
+    PieceEntry& mover = entryOf(move.mover);
+
+    switch (kindOf(move)) {
+        case MoveKind::DoubleStep:
+            node.epSquare = to ^ 0x10;
+            break;
+        case MoveKind::CastleKingSide:
+            placeRook(from + 3, from + 1);
+            entryOf(board[from + 1]).type = Rook;
+            mover.type = CastledKing;
+            to = from + 2;
+            break;
+        case MoveKind::CastleQueenSide:
+            placeRook(from - 4, from - 1);
+            entryOf(board[from - 1]).type = Rook;
+            mover.type = CastledKing;
+            to = from - 2;
+            break;
+        case MoveKind::Promotion:
+            mover.value = wrap16(mover.value + move.promoValue);
+            mover.type = move.promoType;
+            break;
+        case MoveKind::EnPassant:
+            board[to ^ 0x10] = 0;
+            entryOf(move.captured).square = CapturedMark;
+            break;
+        case MoveKind::Ordinary:
+            break;
+    }
+    if (kindOf(move) != MoveKind::EnPassant) {  // en passant leaves the rights alone
+        node.castlingRights ^= move.rightsMask;
+        if (move.captured != 0) entryOf(move.captured).square = CapturedMark;
+    }
+    board[from] = 0;
+    mover.square = to;
+    board[to] = move.mover;
+    return wrap16(node.mobilityTerm + move.score);
+}
+
+void unmakeMove(SearchNode& node, Move& move) {
+    uint8_t* board = position.board.squares;
+    const Square from = fromSquare(move);
+    Square to = toSquare(move);
+    PieceEntry& mover = entryOf(move.mover);
+    move.orderKey = -32768;
+
+    switch (kindOf(move)) {
+        case MoveKind::DoubleStep:
+            node.epSquare = NoEpSquare;
+            break;
+        case MoveKind::CastleKingSide:
+            placeRook(from + 1, from + 3);
+            entryOf(board[from + 3]).type = KingSideRook;
+            mover.type = UncastledKing;
+            to = from + 2;
+            break;
+        case MoveKind::CastleQueenSide:
+            placeRook(from - 1, from - 4);
+            entryOf(board[from - 4]).type = QueenSideRook;
+            mover.type = UncastledKing;
+            to = from - 2;
+            break;
+        case MoveKind::Promotion:
+            mover.value = wrap16(mover.value - move.promoValue);
+            mover.type = move.pawnType;
+            break;
+        case MoveKind::EnPassant:
+            board[to ^ 0x10] = move.captured;
+            entryOf(move.captured).square = to ^ 0x10;
+            board[to] = 0;
+            mover.square = from;
+            board[from] = move.mover;
+            return;
+        case MoveKind::Ordinary:
+            break;
+    }
+    node.castlingRights ^= move.rightsMask;
+    board[to] = move.captured;
+    if (move.captured != 0) entryOf(move.captured).square = to;
+    mover.square = from;
+    board[from] = move.mover;
+}
+
+Selected selectAndMake(SearchNode& node) {
+    MoveIndex index = selectBest(node);
+    if (index == NoMove) return {NoMove, 0};
+    return {index, makeMove(node, moveAt(index))};
+}
+
+MoveIndex selectBest(SearchNode& node) {
+    node.movesLeft = wrap16(node.movesLeft - 1);
+    if (node.movesLeft < 0) return NoMove;
+    const SearchNode& parent = (&node)[-1];
+    const Move* records = search.arena.records;
+    MoveIndex best = parent.listEnd;
+    int16_t bestKey = records[best].orderKey;
+    for (MoveIndex i = parent.listEnd + 1; i < parent.listEnd + node.moveCount; ++i) {
+        if (records[i].orderKey >= bestKey) {
+            best = i;
+            bestKey = records[i].orderKey;
+        }
+    }
+    return best;
+}
+
+}  // namespace tavlo

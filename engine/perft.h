@@ -1,0 +1,24 @@
+// Perft: the number of legal move sequences of a given length, counted with the engine's own
+// generator, make and unmake. A Move is legal when the reply's generation finds no king capture.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/move.h"
+
+namespace tavlo {
+
+constexpr int MaxPerftDepth = 11;
+
+// Generates the root list from the game position (gameSideToMove, gameCastlingRights, the
+// game's en-passant square). Answers false when the side to move could capture a king.
+bool perftRoot();
+
+// After perftRoot: the number of sequences of `depth` Moves (1 to MaxPerftDepth) that begin
+// with root Move `index`, or -1 when that Move is illegal.
+int64_t perftMove(MoveIndex index, int depth);
+
+// The whole count from the game position; 0 for an illegal position.
+uint64_t perft(int depth);
+
+}  // namespace tavlo

@@ -1,0 +1,271 @@
+#include "engine/search.h"
+
+#include <cstring>
+
+#include "engine/attack.h"
+#include "engine/make_move.h"
+#include "engine/movegen.h"
+#include "engine/scoring.h"
+#include "engine/search_progress.h"
+#include "engine/wrap16.h"
+
+namespace tavlo {
+
+Search search;
+
+namespace {
+
+ProgressHooks hooks;
+
+constexpr int16_t MarginStep = 105;
+constexpr int16_t DeepestBound = 32754;  // also the value of a mate seen at the deepest level
+constexpr int16_t MoveLimit = 128;
+
+bool kingAttacked(SideCode side) {
+    PieceId king = kingOf(side);
+    return isAttacked(entryOf(king).square, king);
+}
+
+void setUp(uint8_t mode) {
+    NodeStack& nodes = search.nodes;
+    if (!(mode & KeepLists)) {
+        std::memset(&search.arena, 0, sizeof search.arena);
+        std::memset(&nodes.level(0), 0, sizeof(SearchNode) * DeepestLevel);  // levels 0 to 11
+        std::memset(search.illegalAtRoot, 0, sizeof search.illegalAtRoot);
+    }
+    nodes.level(0).castlingRights = position.gameCastlingRights[0];
+    nodes.parentRecord().castlingRights = position.gameCastlingRights[1];
+    nodes.parentRecord().listEnd = FirstMove;
+    search.marginStep = MarginStep;
+    search.margin = wrap16(-MarginStep * (search.searchLevel + 2));
+    search.limitLevel = (mode & TwoPly) ? 1 : search.searchLevel - 1;
+    position.sideToMove = otherSide(position.gameSideToMove);
+    search.generatedTotal = 0;
+    search.triedTotal = 0;
+    search.mateCounter = 32767;
+}
+
+// The search loop: named steps over the node stack, no recursion. Level n's record is N, its
+// parent P and its grandparent G; A is G's bestScore.
+void searchFromRoot(bool keepLists) {
+    enum class Step { Enter, AfterGeneration, Next, Try, Exhausted, Return, Back, Cutoff, Deepest, Done };
+    NodeStack& nodes = search.nodes;
+    int16_t base[DeepestLevel + 1] = {};  // the base value of each level's generation
+    int n = 0;
+    int16_t r = 0;        // the value being passed up
+    MoveIndex m = NoMove;  // the Move being tried at level n
+    Step step = Step::Enter;
+
+    // Up one level after a cutoff below: that level's Move is averaged with -r and taken back.
+    auto leaveAfterCutoff = [&] {
+        position.sideToMove = otherSide(position.sideToMove);
+        search.mateCounter = wrap16(search.mateCounter + 1);
+        --n;
+        SearchNode& up = nodes.level(n);
+        Move& q = moveAt(up.currentMove);
+        q.searchValue = static_cast<int16_t>(wrap16(q.searchValue - r) >> 1);
+        unmakeMove(up, q);
+    };
+
+    if (keepLists) {
+        position.sideToMove = otherSide(position.sideToMove);
+        step = Step::AfterGeneration;
+    }
+
+    for (;;) {
+        SearchNode& N = nodes.level(n);
+        SearchNode& P = nodes.records[n];
+        const int16_t A = nodes.records[n > 0 ? n - 1 : 0].bestScore;
+
+        switch (step) {
+            case Step::Enter:
+                search.movesAdded = 0;
+                N.killerMove = NoMove;
+                N.mobilityTerm = 0;
+                N.captureSum = 0;
+                N.destinationSum = 0;
+                N.moveLimit = MoveLimit;
+                N.bestStatic = -32768;
+                N.bestScore = -32768;
+                N.bestStaticMove = NoMove;
+                position.sideToMove = otherSide(position.sideToMove);
+                search.mateCounter = wrap16(search.mateCounter - 1);
+                if (generateMoves(N, base[n])) {
+                    // The Move that led here left a king capturable.
+                    P.legalCount = static_cast<uint16_t>(P.legalCount - 1);
+                    if (n == 1) search.illegalAtRoot[P.currentMove - FirstMove] = true;
+                    r = search.mateCounter;
+                    step = Step::Return;
+                    break;
+                }
+                [[fallthrough]];
+
+            case Step::AfterGeneration: {
+                int16_t k = static_cast<int16_t>(N.moveCount);
+                if (n > 0 && k >= N.moveLimit) k = N.moveLimit;
+                N.movesLeft = k;
+                completeMobilityTerm(N);
+                if (n == DeepestLevel) {
+                    step = Step::Deepest;
+                } else if (n >= search.limitLevel && wrap16(N.bestStatic - A) > search.margin) {
+                    r = N.bestStatic;  // static stop
+                    step = Step::Return;
+                } else if (N.moveCount == 0) {
+                    step = Step::Exhausted;
+                } else {
+                    m = N.killerMove != NoMove ? N.killerMove : N.bestStaticMove;
+                    N.movesLeft = wrap16(N.movesLeft - 1);
+                    base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
+                    step = Step::Try;
+                }
+                break;
+            }
+
+            case Step::Next: {
+                Selected selected = selectAndMake(N);
+                if (selected.move == NoMove) {
+                    step = Step::Exhausted;
+                } else {
+                    m = selected.move;
+                    base[n + 1] = wrap16(-selected.value);
+                    step = Step::Try;
+                }
+                break;
+            }
+
+            case Step::Try: {
+                N.currentMove = m;
+                const int16_t negated = wrap16(-moveAt(m).score);
+                if (n >= search.limitLevel && wrap16(negated - A) < search.margin) {
+                    r = negated;  // judged by its score; the child is not entered
+                    step = Step::Back;
+                    break;
+                }
+                search.margin = wrap16(search.margin + search.marginStep);
+                nodes.level(n + 1).castlingRights = P.castlingRights;
+                ++n;
+                step = Step::Enter;
+                break;
+            }
+
+            case Step::Exhausted:
+                search.triedTotal += N.moveCount + 1u;
+                search.margin = wrap16(search.margin - search.marginStep);
+                N.legalCount &= 0xFF;
+                if (N.legalCount == 0)
+                    r = kingAttacked(position.sideToMove) ? wrap16(-search.mateCounter) : search.drawScore;
+                else
+                    r = N.bestScore;
+                step = Step::Return;
+                break;
+
+            case Step::Return:
+                if (n == 0) {
+                    step = Step::Done;
+                    break;
+                }
+                position.sideToMove = otherSide(position.sideToMove);
+                search.mateCounter = wrap16(search.mateCounter + 1);
+                --n;
+                step = Step::Back;
+                break;
+
+            case Step::Back: {
+                Move& move = moveAt(N.currentMove);
+                move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + r) >> 1);
+                if (r <= P.bestScore) {
+                    step = Step::Cutoff;
+                    break;
+                }
+                if (wrap16(-r) > N.bestScore) {
+                    N.bestScore = wrap16(-r);
+                    N.bestMove = N.currentMove;
+                }
+                unmakeMove(N, move);
+                step = Step::Next;
+                break;
+            }
+
+            case Step::Cutoff: {
+                // The reply refutes P's Move: the rest of this level is not tried.
+                Move& move = moveAt(N.currentMove);
+                P.killer[0] = move.to;
+                P.killer[1] = move.from;
+                unmakeMove(N, move);
+                if (n == 0) {
+                    step = Step::Done;  // only a child's -32768 cuts at the root
+                    break;
+                }
+                leaveAfterCutoff();
+                step = Step::Next;
+                break;
+            }
+
+            case Step::Deepest: {
+                // Level 12 is judged off its list. A value reaching the bound leaves it as a
+                // cutoff, but without a killer: nothing was made here.
+                int16_t bound = wrap16(-P.bestScore);
+                if (bound == -32768) bound = DeepestBound;
+                int16_t largest = DeepestBound;
+                int16_t best = -32768;
+                bool cut = false;
+                const std::span<Move> list = listOf(N);
+                for (int i = 0; i < N.movesLeft && i < static_cast<int>(list.size()); ++i) {
+                    const int16_t v = wrap16(N.mobilityTerm + list[i].score);
+                    if (v >= bound) {
+                        r = v;
+                        cut = true;
+                        break;
+                    }
+                    if (v > best) best = largest = v;
+                }
+                if (cut) {
+                    leaveAfterCutoff();
+                    step = Step::Next;
+                } else {
+                    r = largest;
+                    step = Step::Return;
+                }
+                break;
+            }
+
+            case Step::Done:
+                return;
+        }
+    }
+}
+
+}  // namespace
+
+void countGenerated(uint16_t count) {
+    const uint32_t before = search.generatedTotal;
+    search.generatedTotal += count;
+    const uint32_t high = search.generatedTotal >> 16;
+    if (high != (before >> 16) && (high & 7) == 0 && !(search.currentMode & Silent) &&
+        hooks.progressReached)
+        hooks.progressReached();
+}
+
+bool runEngine(uint8_t mode, Move* move) {
+    if (hooks.engineCallStarted) hooks.engineCallStarted();
+    search.currentMode = mode;
+    if (mode & CheckTest) return kingAttacked(position.sideToMove);
+    if (mode & PlayMove) {
+        makeMove(rootNode(), *move);
+        return false;
+    }
+    setUp(mode);
+    searchFromRoot((mode & KeepLists) != 0);
+    return rootNode().legalCount == 0;
+}
+
+bool isIllegalAtRoot(MoveIndex index) {
+    const int offset = index - search.nodes.parentRecord().listEnd;
+    return offset >= 0 && offset < MaxMovesPerList && search.illegalAtRoot[offset];
+}
+
+void installProgressHooks(ProgressHooks installed) { hooks = installed; }
+
+void resetEngine() { search = Search{}; }
+
+}  // namespace tavlo

@@ -1,0 +1,11 @@
+// The progress trigger: every completed generation adds its count to generatedTotal, and each
+// time the total passes a multiple of 524 288 the installed hook runs (unless Silent).
+#pragma once
+
+#include <cstdint>
+
+namespace tavlo {
+
+void countGenerated(uint16_t count);
+
+}  // namespace tavlo

@@ -1,0 +1,116 @@
+// The engine's command line: perft, divide and search over a FEN position.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/coordinate_notation.h"
+#include "engine/fen.h"
+#include "engine/perft.h"
+#include "engine/search.h"
+
+namespace {
+
+using namespace tavlo;
+
+int usage() {
+    std::fputs(
+        "usage: tavlo-engine perft FEN DEPTH\n"
+        "       tavlo-engine divide FEN DEPTH\n"
+        "       tavlo-engine search FEN LEVEL MODE [MODE...]\n"
+        "FEN is a quoted Forsyth-Edwards position or startpos; MODE is hexadecimal (0x00, 0x11, 0x21).\n",
+        stderr);
+    return 2;
+}
+
+bool parseNumber(const char* text, int base, long low, long high, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, base);
+    return *text != 0 && *end == 0 && value >= low && value <= high;
+}
+
+bool setUp(const char* fen) {
+    resetEngine();
+    std::string error;
+    if (setUpFromFen(fen, error)) return true;
+    std::fprintf(stderr, "tavlo-engine: refused FEN: %s\n", error.c_str());
+    return false;
+}
+
+int perftCommand(const char* fen, const char* depthText, bool divided) {
+    long depth;
+    if (!parseNumber(depthText, 10, 1, MaxPerftDepth, depth)) {
+        std::fprintf(stderr, "tavlo-engine: DEPTH must be 1 to %d\n", MaxPerftDepth);
+        return 2;
+    }
+    if (!setUp(fen)) return 2;
+    if (!divided) {
+        std::printf("%llu\n", static_cast<unsigned long long>(perft(static_cast<int>(depth))));
+        return 0;
+    }
+    uint64_t total = 0;
+    if (perftRoot()) {
+        const SearchNode& root = rootNode();
+        for (MoveIndex i = search.nodes.parentRecord().listEnd; i < root.listEnd; ++i) {
+            int64_t count = perftMove(i, static_cast<int>(depth));
+            if (count < 0) continue;
+            std::printf("%s %lld\n", coordinateText(moveAt(i)).c_str(), static_cast<long long>(count));
+            total += static_cast<uint64_t>(count);
+        }
+    }
+    std::printf("total %llu\n", static_cast<unsigned long long>(total));
+    return 0;
+}
+
+void printMove(MoveIndex index) {
+    std::fputs(index == NoMove ? "none" : coordinateText(moveAt(index)).c_str(), stdout);
+}
+
+int searchCommand(const char* fen, const char* levelText, char** modes, int modeCount) {
+    long level;
+    if (!parseNumber(levelText, 10, 2, 12, level)) {
+        std::fputs("tavlo-engine: LEVEL must be 2 to 12\n", stderr);
+        return 2;
+    }
+    long parsed[64];
+    if (modeCount > 64) return usage();
+    for (int i = 0; i < modeCount; ++i) {
+        if (!parseNumber(modes[i], 16, 0, 255, parsed[i])) {
+            std::fprintf(stderr, "tavlo-engine: bad MODE %s\n", modes[i]);
+            return 2;
+        }
+    }
+    if (!setUp(fen)) return 2;
+    search.searchLevel = static_cast<uint8_t>(level);
+    SearchNode& root = rootNode();
+    for (int i = 0; i < modeCount; ++i) {
+        const uint8_t mode = static_cast<uint8_t>(parsed[i]);
+        if (mode & CheckTest) {
+            std::printf("check %s\n", runEngine(mode) ? "yes" : "no");
+            continue;
+        }
+        if (i > 0) {
+            // Re-key the kept root list, as the analysis command does.
+            root.movesLeft = static_cast<int16_t>(root.moveCount);
+            for (Move& m : listOf(root)) m.orderKey = static_cast<int16_t>(-m.searchValue);
+        }
+        runEngine(mode);
+        std::fputs("bestmove ", stdout);
+        printMove(root.bestMove);
+        std::printf(" score %d legal %u generated %u tried %u margin %d\n", root.bestScore,
+                    root.legalCount, search.generatedTotal, search.triedTotal, search.margin);
+        for (const Move& m : listOf(root))
+            std::printf("%s %d %d %d\n", coordinateText(m).c_str(), m.score, m.searchValue, m.orderKey);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    if ((command == "perft" || command == "divide") && argc == 4)
+        return perftCommand(argv[2], argv[3], command == "divide");
+    if (command == "search" && argc >= 5) return searchCommand(argv[2], argv[3], argv + 4, argc - 4);
+    return usage();
+}
