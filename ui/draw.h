@@ -31,8 +31,31 @@ struct DrawState {
 };
 extern DrawState drawState;
 
-// Pen advance of each character code, in pixels.
-extern const uint16_t GlyphAdvance[256];
+// Pen advance of each character code, in pixels: 8 unless listed here.
+struct GlyphAdvanceTable {
+    uint16_t advance[256];
+    constexpr uint16_t operator[](uint8_t code) const { return advance[code]; }
+};
+
+constexpr GlyphAdvanceTable buildGlyphAdvance() {
+    GlyphAdvanceTable table{};
+    for (uint16_t& a : table.advance) a = 8;
+    auto set = [&table](uint16_t width, const char* characters) {
+        for (const char* c = characters; *c != 0; ++c) table.advance[static_cast<uint8_t>(*c)] = width;
+    };
+    set(4, " ");
+    set(5, "',.`|");
+    set(6, "![]^il");
+    set(7, "abceopst");
+    set(9, "nu");
+    set(10, "ABCDEFHJKLNOPQSTUVXY");
+    set(11, "GR");
+    set(12, "@MWZ\\_m");
+    return table;
+}
+
+inline constexpr GlyphAdvanceTable GlyphAdvance = buildGlyphAdvance();
+static_assert(GlyphAdvance['M'] == 12 && GlyphAdvance['1'] == 8 && GlyphAdvance[' '] == 4);
 
 // Draws the image of `slot`; nothing for an empty slot. Fore 4 keeps a 4-bit image's own
 // colours, any other fore recolours its non-key pixels; back 4 leaves key pixels undrawn, any
