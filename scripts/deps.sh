@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev
+  libsdl2-dev libx11-dev libpng-dev
   clang libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils
 )

@@ -1,0 +1,351 @@
+// The platform for users: a resizable window showing the 640 x 480 screen through the default
+// 16-colour palette, the keyboard as a queue of character codes, the mouse in screen pixels,
+// and the clock of the operating system.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_internal.h"
+
+namespace tavlo::platform {
+
+namespace {
+
+constexpr uint8_t Escape = 27;
+constexpr int WindowScale = 2;
+// How long a poll with nothing to do waits for an event, so that an idle program sleeps.
+constexpr int IdleWaitMilliseconds = 5;
+constexpr size_t KeyQueueSize = 64;
+
+// The default palette of the 16-colour graphics mode, as 0xAARRGGBB.
+constexpr uint32_t Palette[16] = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+};
+
+struct SdlState {
+    unsigned started = 0;  // SDL subsystems running
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    bool shown = false;
+
+    const uint8_t* pixels = nullptr;  // the program's screen
+    uint8_t lastShown[ScreenHeight * ScreenWidth];
+    bool redraw = true;  // the window needs the screen again whatever changed
+
+    uint8_t keys[KeyQueueSize];
+    size_t keyHead = 0;
+    size_t keyCount = 0;
+
+    bool inPoll = false;
+    bool closeRequested = false;  // from now on every key read answers Escape
+
+    int32_t pointerCounter = -1;
+    MouseState mouse{0, 0, 0};
+    uint16_t releases = 0;
+    uint16_t textScreenMask = 0;
+    uint16_t textPointerMask = 0;
+};
+
+SdlState state;
+
+void fail(const char* what) {
+    std::fprintf(stderr, "Tavlo: %s: %s\n", what, SDL_GetError());
+    std::exit(1);
+}
+
+void startVideo() {
+    if (!sdl::startSubsystems(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) fail("cannot start the display");
+}
+
+void queueKey(uint8_t code) {
+    if (state.keyCount == KeyQueueSize) return;  // a full buffer drops the key
+    state.keys[(state.keyHead + state.keyCount) % KeyQueueSize] = code;
+    ++state.keyCount;
+}
+
+// Keys that deliver their character as text input are queued from that event; this answers
+// whether a key press must be queued by itself, and with which code.
+bool keyCodeOf(const SDL_Keysym& key, uint8_t& code) {
+    const SDL_Keycode sym = key.sym;
+    switch (sym) {
+        case SDLK_ESCAPE: code = 27; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: code = 13; return true;
+        case SDLK_BACKSPACE: code = 8; return true;
+        case SDLK_TAB: code = 9; return true;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
+        case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
+        case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK: case SDLK_MODE:
+            return false;  // modifiers alone make no key
+        case SDLK_KP_DIVIDE: case SDLK_KP_MULTIPLY: case SDLK_KP_MINUS: case SDLK_KP_PLUS:
+            return false;  // arrive as text
+        default: break;
+    }
+    if ((key.mod & KMOD_CTRL) && sym >= 'a' && sym <= 'z') {
+        code = static_cast<uint8_t>(sym - 'a' + 1);  // control codes, as the keyboard gives them
+        return true;
+    }
+    if (sym >= 32 && sym < 127) return false;  // arrives as text
+    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_PERIOD && (key.mod & KMOD_NUM)) return false;
+    code = 0;  // a key without a character code
+    return true;
+}
+
+void queueText(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if (*p < 0x80) {
+            queueKey(*p);
+        } else if ((*p & 0xC0) == 0xC0) {
+            queueKey(0);  // one character outside ASCII: no code of its own
+        }
+    }
+}
+
+uint16_t clampTo(int value, int limit) {
+    if (value < 0) return 0;
+    if (value >= limit) return static_cast<uint16_t>(limit - 1);
+    return static_cast<uint16_t>(value);
+}
+
+void movePointer(int x, int y) {
+    state.mouse.x = clampTo(x, ScreenWidth);
+    state.mouse.y = clampTo(y, ScreenHeight);
+}
+
+uint16_t buttonBit(uint8_t button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
+    }
+}
+
+void closeWindow() {
+    if (state.inPoll) {
+        state.closeRequested = true;
+        return;
+    }
+    // Outside a poll the program is busy (searching); nothing is lost by ending here.
+    SDL_Quit();
+    std::exit(0);
+}
+
+// Handles every pending event; answers how many there were.
+int handleEvents() {
+    int handled = 0;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ++handled;
+        switch (e.type) {
+            case SDL_QUIT: closeWindow(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeWindow();
+                else state.redraw = true;
+                break;
+            case SDL_TEXTINPUT: queueText(e.text.text); break;
+            case SDL_KEYDOWN: {
+                uint8_t code = 0;
+                if (keyCodeOf(e.key.keysym, code)) queueKey(code);
+                break;
+            }
+            case SDL_MOUSEMOTION: movePointer(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+                movePointer(e.button.x, e.button.y);
+                state.mouse.buttons |= buttonBit(e.button.button);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                movePointer(e.button.x, e.button.y);
+                state.mouse.buttons &= static_cast<uint16_t>(~buttonBit(e.button.button));
+                if (e.button.button == SDL_BUTTON_LEFT) ++state.releases;
+                break;
+            default: break;
+        }
+    }
+    return handled;
+}
+
+void showFrame() {
+    if (state.window == nullptr || !state.shown || state.pixels == nullptr) return;
+    constexpr size_t Size = sizeof state.lastShown;
+    if (!state.redraw && std::memcmp(state.lastShown, state.pixels, Size) == 0) return;
+    std::memcpy(state.lastShown, state.pixels, Size);
+    state.redraw = false;
+
+    void* texturePixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(state.texture, nullptr, &texturePixels, &pitch) != 0) return;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texturePixels) + y * pitch);
+        const uint8_t* source = state.lastShown + y * ScreenWidth;
+        for (int x = 0; x < ScreenWidth; ++x) row[x] = Palette[source[x] & 0x0F];
+    }
+    SDL_UnlockTexture(state.texture);
+    SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(state.renderer);
+    SDL_RenderCopy(state.renderer, state.texture, nullptr, nullptr);
+    SDL_RenderPresent(state.renderer);
+}
+
+// One poll of the input: handle events and show the screen; when nothing happened, sleep until
+// an event comes or a few milliseconds pass, so that a waiting program does not spin.
+void poll() {
+    startVideo();
+    state.inPoll = true;
+    const int handled = handleEvents();
+    showFrame();
+    if (handled == 0 && state.keyCount == 0 && !state.closeRequested) {
+        if (SDL_WaitEventTimeout(nullptr, IdleWaitMilliseconds)) handleEvents();
+        showFrame();
+    }
+    state.inPoll = false;
+}
+
+void applyPointerVisibility() {
+    if (state.started & SDL_INIT_VIDEO) SDL_ShowCursor(state.pointerCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void createWindow() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    state.window = SDL_CreateWindow("Tavlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    ScreenWidth * WindowScale, ScreenHeight * WindowScale,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (state.window == nullptr) fail("cannot open the window");
+    state.renderer = SDL_CreateRenderer(state.window, -1, 0);
+    if (state.renderer == nullptr) fail("cannot draw in the window");
+    // The logical size letterboxes the screen and maps mouse events to screen pixels.
+    SDL_RenderSetLogicalSize(state.renderer, ScreenWidth, ScreenHeight);
+    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                      ScreenWidth, ScreenHeight);
+    if (state.texture == nullptr) fail("cannot draw in the window");
+    SDL_StartTextInput();
+}
+
+}  // namespace
+
+namespace sdl {
+
+bool startSubsystems(unsigned flags) {
+    const unsigned missing = flags & ~state.started;
+    if (missing == 0) return true;
+    if (state.started == 0) std::atexit(SDL_Quit);
+    if (SDL_InitSubSystem(missing) != 0) return false;
+    state.started |= missing;
+    return true;
+}
+
+void presentForSound() {
+    if ((state.started & SDL_INIT_VIDEO) == 0) return;
+    handleEvents();
+    showFrame();
+}
+
+}  // namespace sdl
+
+// --- Video ---------------------------------------------------------------------------------
+
+void enterGraphicsMode(const uint8_t* pixels) {
+    startVideo();
+    if (state.window == nullptr) createWindow();
+    state.pixels = pixels;
+    SDL_ShowWindow(state.window);
+    SDL_RaiseWindow(state.window);
+    state.shown = true;
+    state.redraw = true;
+    applyPointerVisibility();
+    showFrame();
+}
+
+void leaveGraphicsMode() {
+    if (state.window != nullptr) SDL_HideWindow(state.window);
+    state.shown = false;
+    if (state.started & SDL_INIT_VIDEO) SDL_ShowCursor(SDL_ENABLE);
+}
+
+void presentScreen() {
+    startVideo();
+    handleEvents();
+    showFrame();
+}
+
+// --- Keyboard ------------------------------------------------------------------------------
+
+bool keyWaiting() {
+    poll();
+    return state.keyCount > 0 || state.closeRequested;
+}
+
+uint8_t readKey() {
+    while (state.keyCount == 0) {
+        if (state.closeRequested) return Escape;
+        poll();
+    }
+    const uint8_t code = state.keys[state.keyHead];
+    state.keyHead = (state.keyHead + 1) % KeyQueueSize;
+    --state.keyCount;
+    return code;
+}
+
+// --- Mouse driver --------------------------------------------------------------------------
+
+bool resetMouse() {
+    state.pointerCounter = -1;
+    state.releases = 0;
+    applyPointerVisibility();
+    return true;
+}
+
+void showPointer() {
+    if (state.pointerCounter < 0 && ++state.pointerCounter == 0) applyPointerVisibility();
+}
+
+void hidePointer() {
+    if (state.pointerCounter-- == 0) applyPointerVisibility();
+}
+
+MouseState readMouse() {
+    poll();
+    return state.mouse;
+}
+
+uint16_t readReleases() {
+    poll();
+    const uint16_t count = state.releases;
+    state.releases = 0;
+    return count;
+}
+
+void setPointerPosition(uint16_t x, uint16_t y) {
+    movePointer(x, y);
+    // The system pointer is moved only while it is over the window: never pulled in from outside.
+    if (state.window != nullptr && state.shown && SDL_GetMouseFocus() == state.window) {
+        int wx = 0, wy = 0;
+        SDL_RenderLogicalToWindow(state.renderer, x + 0.5f, y + 0.5f, &wx, &wy);
+        SDL_WarpMouseInWindow(state.window, wx, wy);
+    }
+}
+
+void setTextPointer(uint16_t screenMask, uint16_t pointerMask) {
+    // The window has no text mode; the shape is only remembered.
+    state.textScreenMask = screenMask;
+    state.textPointerMask = pointerMask;
+}
+
+// --- Clock ---------------------------------------------------------------------------------
+
+TimeOfDay readTime() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+            static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(now.tv_nsec / 10000000)};
+}
+
+}  // namespace tavlo::platform
