@@ -74,25 +74,29 @@ void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count,
     drawImage(px, py, StripColours, static_cast<uint16_t>(firstSlot + 2));
 }
 
-void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int32_t value) {
+const char* formatNumber(int32_t value) {
     char* text = drawState.numberText;
-    // The magnitude as unsigned, so that -2 147 483 648 also has one.
+    // The magnitude as unsigned, so that -2 147 483 648 has one too.
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     int position = 13;
-    text[13] = '0';
     int start = 13;
-    for (int digits = 1; magnitude != 0; ++digits) {
-        if (digits == 4 || digits == 7 || digits == 10) text[position--] = '.';
+    text[13] = '0';
+    for (int digit = 1; magnitude != 0; ++digit) {
+        if (digit == 4 || digit == 7 || digit == 10) text[position--] = '.';
         text[position] = static_cast<char>('0' + magnitude % 10);
         start = position--;
         magnitude /= 10;
     }
     text[14] = value < 0 ? '-' : '\0';
     text[15] = '\0';
+    return text + start;
+}
 
+void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int32_t value) {
+    const char* text = formatNumber(value);
     hidePointer();
     drawStrip(x, y, 8, 0, count, SlotTextBox);
-    drawText(x, y, colours, text + start);
+    drawText(x, y, colours, text);
     showPointer();
 }
 

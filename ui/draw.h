@@ -69,6 +69,8 @@ void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count,
 // A text box of `count` middle pieces with the value in it: "." between thousands, the minus
 // sign after the digits. Hides the pointer for itself.
 void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int32_t value);
+// drawNumber's text, built in drawState.numberText; answers where it starts.
+const char* formatNumber(int32_t value);
 // Exactly `count` decimal digits of value into buffer[0 .. count - 1], leading zeros, digits
 // above the count dropped; no terminator.
 void formatDigits(char* buffer, uint16_t value, uint16_t count);

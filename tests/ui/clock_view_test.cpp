@@ -1,0 +1,94 @@
+#include <string>
+
+#include "engine/fen.h"
+#include "engine/search.h"
+#include "platform/headless/headless.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/clock_view.h"
+#include "ui/draw.h"
+#include "ui/image_store.h"
+
+namespace tavlo::test {
+namespace {
+
+namespace headless = platform::headless;
+
+class ClockViewTest : public DisplayTest {
+protected:
+    void SetUp() override {
+        DisplayTest::SetUp();
+        // Glyph n's top row holds n, so the screen tells which glyph was drawn.
+        for (uint16_t n = 1; n <= GlyphCount; ++n) {
+            putOneBitImage(SlotGlyphBase + n, 8, [n](int y) { return y == 0 ? n : 0; });
+        }
+        putSolidImage(SlotTextBox, 8, 8, 5);
+        putSolidImage(SlotTextBox + 1, 8, 8, 5);
+        putSolidImage(SlotTextBox + 2, 8, 8, 5);
+        fillScreen(9);
+    }
+    void TearDown() override { installProgressHooks({}); }
+
+    static uint16_t glyphAt(int x, int y) {
+        uint16_t bits = 0;
+        for (int i = 0; i < 16; ++i) bits = static_cast<uint16_t>(bits << 1 | (pixel(x + i, y + 1) == 0));
+        return bits;
+    }
+    static uint16_t spinnerFrame() { return glyphAt(SpinnerX, SpinnerY); }
+};
+
+TEST_F(ClockViewTest, TimeIsTwoDigitsEach) {
+    drawTime(ClockX, ClockY, drawState.TextColours, 9, 5, 7);
+    EXPECT_STREQ(clockView.timeText, "09:05:07");
+    EXPECT_EQ(glyphAt(ClockX + 8 + 8 + 8 + 8 + 8 + 8 + 8, ClockY), '7');
+    EXPECT_EQ(pixel(407, 380), 5);  // the box under the text
+
+    headless::setTime(0, 0, 0, 99);
+    showClock();
+    EXPECT_STREQ(clockView.timeText, "00:00:00");
+}
+
+TEST_F(ClockViewTest, IndicatorFramesRunFromOneToSixteen) {
+    headless::setTime(23, 59, 58, 0);
+    resetSpinner();
+    const int32_t pointer = headless::pointerCounter();
+    for (int refresh = 1; refresh <= 17; ++refresh) {
+        const uint32_t presented = headless::presentCount();
+        showProgress();
+        const uint16_t expected = refresh == 17 ? 1 : static_cast<uint16_t>(refresh);
+        EXPECT_EQ(spinnerFrame(), expected) << refresh;
+        EXPECT_EQ(headless::presentCount(), presented + 1);
+    }
+    EXPECT_EQ(clockView.spinnerText[0], 1);
+    EXPECT_EQ(clockView.spinnerText[1], 0);
+    EXPECT_STREQ(clockView.timeText, "23:59:58");
+    EXPECT_EQ(headless::pointerCounter(), pointer);
+}
+
+// A level-6 search of the initial position generates about 3.4 million Moves: six refreshes.
+void searchInitialPosition(uint8_t mode) {
+    resetEngine();
+    std::string error;
+    ASSERT_TRUE(setUpFromFen("startpos", error)) << error;
+    search.searchLevel = 6;
+    runEngine(mode);
+}
+
+TEST_F(ClockViewTest, EngineSearchesDriveTheIndicatorExceptWhenSilent) {
+    installClockHooks();
+    searchInitialPosition(Silent);
+    EXPECT_GT(search.generatedTotal, 3u * 524288u);
+    EXPECT_EQ(headless::presentCount(), 0u);
+    EXPECT_TRUE(allPixels(SpinnerX, SpinnerY + 1, SpinnerX + 15, SpinnerY + 8, 9));
+
+    const uint32_t refreshes = search.generatedTotal / 524288u;
+    searchInitialPosition(0x00);
+    EXPECT_EQ(search.generatedTotal / 524288u, refreshes);
+    EXPECT_EQ(headless::presentCount(), refreshes);
+    EXPECT_EQ(spinnerFrame(), refreshes);
+    // Every engine call starts the indicator again from frame 1.
+    searchInitialPosition(0x00);
+    EXPECT_EQ(spinnerFrame(), refreshes);
+}
+
+}  // namespace
+}  // namespace tavlo::test

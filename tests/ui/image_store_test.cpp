@@ -1,0 +1,337 @@
+#include <cstring>
+#include <filesystem>
+
+#include "platform/headless/headless.h"
+#include "tests/ui/ui_fixture.h"
+#include "ui/image_store.h"
+
+namespace tavlo::test {
+namespace {
+
+namespace headless = platform::headless;
+
+Bytes storeCopy(size_t length) { return Bytes(storeBytes(), storeBytes() + length); }
+
+Bytes withField(Bytes bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+    return bytes;
+}
+
+// Where each slot's pixels must lie after loading everything but `skip`, in load order.
+std::vector<uint16_t> expectedOffsets(const std::vector<uint16_t>& skip, uint32_t& end) {
+    std::vector<uint16_t> offsets(ImageSlotCount, 0);
+    uint32_t at = DirectorySize;
+    auto place = [&](uint16_t slot) {
+        for (uint16_t s : skip)
+            if (s == slot) return;
+        offsets[slot] = static_cast<uint16_t>(at);
+        at += fixtureImageBytes(slot);
+    };
+    for (const NamedImage& image : ImageLoadOrder) place(image.slot);
+    for (uint16_t n = GlyphCount; n >= 1; --n) place(static_cast<uint16_t>(SlotGlyphBase + n));
+    end = at;
+    return offsets;
+}
+
+bool entryIsEmpty(uint16_t slot) {
+    const ImageEntry& e = images.store.directory[slot];
+    return e.width == 0 && e.height == 0 && e.depth == 0 && e.reserved == 0 && e.dataOffset == 0;
+}
+
+using ImageStoreTest = DisplayTest;
+
+TEST_F(ImageStoreTest, FirstStartLoadsEveryBmpInOrderAndWritesTheCache) {
+    TempCwd cwd;
+    writeAssets();
+    loadImages();
+
+    EXPECT_EQ(headless::countErrorSounds(), 1u);  // the missing cache
+    EXPECT_EQ(headless::countEffects().otherTones, 0u);
+    uint32_t end = 0;
+    std::vector<uint16_t> offsets = expectedOffsets({}, end);
+    for (uint16_t slot = 0; slot < ImageSlotCount; ++slot) {
+        SCOPED_TRACE(slot);
+        if (slot == 2 || slot == 3 || slot == 14 || slot == SlotGlyphBase) {
+            EXPECT_TRUE(entryIsEmpty(slot));
+            continue;
+        }
+        const ImageEntry& e = images.store.directory[slot];
+        EXPECT_EQ(e.dataOffset, offsets[slot]);
+        EXPECT_EQ(e.depth, slot > SlotGlyphBase ? 1 : 4);
+        EXPECT_EQ(e.reserved, 0);
+    }
+    // The glyph of code n in slot 36 + n: the fixture's top row holds n.
+    const ImageEntry& a = images.store.directory[SlotGlyphBase + 'A'];
+    EXPECT_EQ(storeBytes()[a.dataOffset + 2 * 7 + 1], 'A');
+    // Bishop before knight, the dark square just before the black pieces.
+    EXPECT_LT(images.store.directory[28].dataOffset, images.store.directory[27].dataOffset);
+    EXPECT_EQ(images.store.directory[30].dataOffset, images.store.directory[23].dataOffset + 1152);
+
+    EXPECT_EQ(images.fillPosition, end);
+    Bytes cache = readFile("tavlo.dat");
+    EXPECT_EQ(cache.size(), end);
+    EXPECT_EQ(cache, storeCopy(end));
+}
+
+TEST_F(ImageStoreTest, SecondStartReadsOnlyTheCache) {
+    TempCwd cwd;
+    writeAssets();
+    loadImages();
+    const Bytes first = storeCopy(ImageStoreSize);
+    const Bytes cache = readFile("tavlo.dat");
+
+    // Without the BMP files the store can only come from the cache.
+    for (const auto& file : std::filesystem::directory_iterator(cwd.path())) {
+        if (file.path().extension() == ".bmp") std::filesystem::remove(file.path());
+    }
+    resetDisplay();
+    loadImages();
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(storeCopy(ImageStoreSize), first);
+    EXPECT_EQ(images.fillPosition, DirectorySize);
+    EXPECT_EQ(readFile("tavlo.dat"), cache);
+}
+
+TEST_F(ImageStoreTest, FourBitRowsAreStoredBottomFirstThroughTheColourMap) {
+    TempCwd cwd;
+    const uint8_t top[8] = {1, 7, 8, 15, 0, 2, 3, 4};
+    const uint8_t bottom[8] = {5, 6, 9, 10, 11, 12, 13, 14};
+    writeFile("pic.bmp", bmp4(8, 2, [&](int x, int y) { return y == 0 ? top[x] : bottom[x]; }));
+    images.fillPosition = DirectorySize;
+    loadBmp("pic.bmp", 40);
+
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    const ImageEntry& e = images.store.directory[40];
+    EXPECT_EQ(e.width, 8);
+    EXPECT_EQ(e.height, 2);
+    EXPECT_EQ(e.depth, 4);
+    EXPECT_EQ(e.dataOffset, DirectorySize);
+    EXPECT_EQ(images.fillPosition, DirectorySize + 8);
+    // Index 1 -> 4, 7 -> 8, 8 -> 7, 15 -> 15; the bottom row comes first.
+    const Bytes expected = {0x53, 0xCA, 0xE9, 0xDB, 0x48, 0x7F, 0x02, 0x61};
+    EXPECT_EQ(Bytes(storeBytes() + DirectorySize, storeBytes() + DirectorySize + 8), expected);
+}
+
+TEST_F(ImageStoreTest, ImageSizesInTheStore) {
+    TempCwd cwd;
+    writeFile("square.bmp", bmp4(48, 48, [](int, int) { return 2; }));
+    writeFile("glyph.bmp", bmp1(10, [](int y) { return static_cast<uint16_t>(0xA500 + y); }));
+    images.fillPosition = DirectorySize;
+    loadBmp("square.bmp", 22);
+    EXPECT_EQ(images.fillPosition, DirectorySize + 1152);
+    loadBmp("glyph.bmp", 100);
+    EXPECT_EQ(images.fillPosition, DirectorySize + 1152 + 20);
+    // Of each padded 4-byte row, the first two bytes, bits as in the file.
+    const uint8_t* glyph = storeBytes() + images.store.directory[100].dataOffset;
+    EXPECT_EQ(glyph[0], 0xA5);
+    EXPECT_EQ(glyph[1], 9);  // the bottom row
+    EXPECT_EQ(glyph[18], 0xA5);
+    EXPECT_EQ(glyph[19], 0);
+}
+
+TEST_F(ImageStoreTest, PixelsAreReadFromTheHeaderOffsetWhateverElseItSays) {
+    TempCwd cwd;
+    Bytes file = bmp4(8, 1, [](int x, int) { return static_cast<uint8_t>(x); });
+    file[0] = 'X';
+    file[1] = 'Y';
+    file = withField(file, 26, 7);   // planes
+    file = withField(file, 30, 2);   // compression
+    for (size_t i = 54; i < 118; ++i) file[i] = 0xEE;  // palette
+    writeFile("odd.bmp", file);
+    // The same picture with its data moved to byte 200.
+    Bytes moved = withField(file, 10, 200);
+    moved.insert(moved.begin() + 118, 82, 0x11);
+    writeFile("moved.bmp", moved);
+
+    images.fillPosition = DirectorySize;
+    loadBmp("odd.bmp", 40);
+    loadBmp("moved.bmp", 41);
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    const uint8_t* a = storeBytes() + images.store.directory[40].dataOffset;
+    const uint8_t* b = storeBytes() + images.store.directory[41].dataOffset;
+    EXPECT_EQ(Bytes(a, a + 4), (Bytes{0x04, 0x26, 0x15, 0x38}));
+    EXPECT_EQ(Bytes(b, b + 4), Bytes(a, a + 4));
+}
+
+TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndTheCacheKeepsTheGaps) {
+    TempCwd cwd;
+    const std::vector<uint16_t> skip = {SlotWhitePieces, SlotLogo, SlotGlyphBase + 14};
+    writeAssets(skip);
+    loadImages();
+
+    EXPECT_EQ(headless::countErrorSounds(), 1u + skip.size());
+    uint32_t end = 0;
+    std::vector<uint16_t> offsets = expectedOffsets(skip, end);
+    for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
+    EXPECT_EQ(images.store.directory[25].dataOffset, offsets[25]);
+    EXPECT_EQ(images.fillPosition, end);
+    EXPECT_EQ(readFile("tavlo.dat").size(), end);
+
+    resetDisplay();
+    loadImages();
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
+    EXPECT_EQ(images.store.directory[25].dataOffset, offsets[25]);
+}
+
+TEST_F(ImageStoreTest, NoBmpFilesAtAll) {
+    TempCwd cwd;
+    loadImages();
+    EXPECT_EQ(headless::countErrorSounds(), 1u + NamedImageCount + GlyphCount);
+    EXPECT_EQ(readFile("tavlo.dat"), Bytes(DirectorySize, 0));
+}
+
+TEST_F(ImageStoreTest, ACacheThatCannotBeWrittenSoundsAndTheImagesStay) {
+    TempCwd cwd;
+    writeAssets();
+    std::filesystem::create_directory("tavlo.dat");
+    loadImages();
+    EXPECT_EQ(headless::countErrorSounds(), 2u);  // reading and writing the cache
+    EXPECT_EQ(images.store.directory[SlotLogo].width, 64);
+}
+
+// A bad file loaded over a slot that already holds an image: refused with one error sound,
+// the slot and fillPosition as they were.
+struct BadBmp {
+    const char* name;
+    std::function<Bytes()> file;  // empty: no file
+};
+
+Bytes padded(Bytes bytes, size_t extra) {
+    bytes.resize(bytes.size() + extra, 0x77);
+    return bytes;
+}
+
+Bytes good4() { return bmp4(16, 4, [](int x, int y) { return static_cast<uint8_t>(x + y); }); }
+Bytes good1() { return bmp1(4, [](int) { return 0xFFFF; }); }
+
+class BadBmpTest : public DisplayTest, public ::testing::WithParamInterface<BadBmp> {};
+
+TEST_P(BadBmpTest, IsRefusedAndLeavesTheSlotAsItWas) {
+    TempCwd cwd;
+    writeFile("before.bmp", bmp4(48, 48, [](int, int) { return 5; }));
+    images.fillPosition = DirectorySize;
+    loadBmp("before.bmp", SlotWhitePieces);
+    const ImageEntry before = images.store.directory[SlotWhitePieces];
+    const uint16_t fill = images.fillPosition;
+    const Bytes directory = storeCopy(DirectorySize);
+    const Bytes loaded = Bytes(storeBytes() + DirectorySize, storeBytes() + fill);
+    headless::clearTones();
+
+    if (GetParam().file) writeFile("bad.bmp", GetParam().file());
+    loadBmp("bad.bmp", SlotWhitePieces);
+
+    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(std::memcmp(&images.store.directory[SlotWhitePieces], &before, sizeof before), 0);
+    EXPECT_EQ(images.fillPosition, fill);
+    EXPECT_EQ(storeCopy(DirectorySize), directory);
+    EXPECT_EQ(Bytes(storeBytes() + DirectorySize, storeBytes() + fill), loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadBmpTest,
+    ::testing::Values(
+        BadBmp{"Missing", nullptr},
+        BadBmp{"Empty", [] { return Bytes{}; }},
+        BadBmp{"HeaderCutShort", [] { Bytes b = good4(); b.resize(29); return b; }},
+        BadBmp{"FourBitRowsCutShort", [] { Bytes b = good4(); b.resize(b.size() - 3); return b; }},
+        BadBmp{"OneBitRowsCutShort", [] { Bytes b = good1(); b.resize(b.size() - 1); return b; }},
+        BadBmp{"PixelOffsetPastTheEnd", [] { return withField(good4(), 10, 0xFF00); }},
+        BadBmp{"FourBitRowWiderThanTheBuffer",
+               [] { return padded(withField(withField(good4(), 18, 2562), 22, 1), 1300); }},
+        BadBmp{"OneBitRowWiderThanTheBuffer",
+               [] { return padded(withField(withField(good1(), 18, 5124), 22, 1), 1300); }},
+        BadBmp{"OneBitRowNarrowerThanItsTwoBytes", [] { return withField(good1(), 18, 4); }},
+        BadBmp{"PixelsBeyondTheStore",
+               [] { return padded(withField(withField(good4(), 18, 400), 22, 300), 60000); }},
+        BadBmp{"HeightZero", [] { return withField(good4(), 22, 0); }},
+        BadBmp{"HeightNegative", [] { return withField(good4(), 22, 0xFFFC); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageStoreTest, ImagesUpToTheLimitsAreAccepted) {
+    TempCwd cwd;
+    // A 4-bit row of exactly 1 280 bytes.
+    writeFile("wide.bmp", bmp4(2560, 1, [](int x, int) { return static_cast<uint8_t>(x); }));
+    images.fillPosition = DirectorySize;
+    loadBmp("wide.bmp", 40);
+    EXPECT_EQ(images.fillPosition, DirectorySize + 1280);
+
+    // An image that ends exactly at the end of the store; then nothing more fits.
+    writeFile("square.bmp", bmp4(48, 48, [](int, int) { return 2; }));
+    images.fillPosition = ImageStoreSize - 1152;
+    loadBmp("square.bmp", 41);
+    EXPECT_EQ(images.fillPosition, ImageStoreSize);
+    EXPECT_EQ(images.store.pixels[PixelAreaSize - 1], 0x22);
+    loadBmp("square.bmp", 42);
+    EXPECT_EQ(images.fillPosition, ImageStoreSize);
+    EXPECT_TRUE(entryIsEmpty(42));
+    EXPECT_EQ(headless::countErrorSounds(), 1u);
+}
+
+// A cache file that does not hold what its directory describes is treated as missing: one
+// error sound, the images come from the BMP files, and the cache is written again.
+struct BadCache {
+    const char* name;
+    std::function<void(Bytes&)> spoil;
+};
+
+void setEntry(Bytes& cache, uint16_t slot, size_t field, uint16_t value) {
+    cache = withField(cache, slot * sizeof(ImageEntry) + field, value);
+}
+
+class BadCacheTest : public DisplayTest, public ::testing::WithParamInterface<BadCache> {};
+
+TEST_P(BadCacheTest, IsTreatedAsMissing) {
+    TempCwd cwd;
+    writeAssets();
+    loadImages();
+    const Bytes goodStore = storeCopy(ImageStoreSize);
+    Bytes cache = readFile("tavlo.dat");
+    const Bytes goodCache = cache;
+    GetParam().spoil(cache);
+    writeFile("tavlo.dat", cache);
+
+    resetDisplay();
+    loadImages();
+    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(storeCopy(ImageStoreSize), goodStore);
+    EXPECT_EQ(readFile("tavlo.dat"), goodCache);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCacheTest,
+    ::testing::Values(
+        BadCache{"Empty", [](Bytes& c) { c.clear(); }},
+        BadCache{"ShorterThanTheDirectory", [](Bytes& c) { c.resize(1000); }},
+        BadCache{"OneByteShort", [](Bytes& c) { c.pop_back(); }},
+        BadCache{"EntryPastTheData",
+                 [](Bytes& c) { setEntry(c, SlotWhitePieces, 6, static_cast<uint16_t>(c.size() - 100)); }},
+        BadCache{"EntryInsideTheDirectory", [](Bytes& c) { setEntry(c, SlotLogo, 6, 8); }},
+        BadCache{"SizeOverflowingTheStore",
+                 [](Bytes& c) {
+                     c.resize(ImageStoreSize, 0);
+                     setEntry(c, SlotLogo, 2, 0xFFFF);
+                     setEntry(c, SlotLogo, 0, 0xFFFE);
+                 }},
+        BadCache{"OneBitEntryPastTheEnd",
+                 [](Bytes& c) { setEntry(c, SlotGlyphBase + 1, 6, static_cast<uint16_t>(c.size() - 15)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ImageStoreTest, ABadCacheLeavesNoTraceInSlotsWithoutFiles) {
+    TempCwd cwd;
+    writeAssets();
+    loadImages();
+    Bytes cache = readFile("tavlo.dat");
+    setEntry(cache, SlotWhitePieces, 6, 0xF000);
+    writeFile("tavlo.dat", cache);
+    std::filesystem::remove("bre.bmp");
+
+    resetDisplay();
+    loadImages();
+    EXPECT_EQ(headless::countErrorSounds(), 2u);  // the cache and bre.bmp
+    EXPECT_TRUE(entryIsEmpty(SlotWhitePieces));
+}
+
+}  // namespace
+}  // namespace tavlo::test
