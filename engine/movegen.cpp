@@ -21,18 +21,22 @@ constexpr PromotionChoice Promotions[4] = {{Queen, 2620}, {Rook, 1205}, {Knight,
 
 constexpr int16_t CastlingBonus = 110;
 
-// One generation: the node, its base value and the write position, shared by the piece
-// generators. Every generator answers true when it found the enemy king to capture.
+// One generation, shared by the piece generators: a working copy of the node (kept apart
+// from the arena so the compiler need not reload it after every write of a Move), the
+// parent's killer and en-passant square, the base value and the write position. Every
+// generator answers true when it found the enemy king to capture.
 struct Generator {
-    SearchNode& node;
-    const SearchNode& parent;
+    SearchNode node;
+    uint8_t killer[2];
+    uint8_t parentEpSquare;
     int16_t base;
     MoveIndex write;
+    uint16_t movesAdded;
 
     Move& last() { return search.arena.records[write - 1]; }
 
     void add(Square from, Square to, PieceId mover, PieceId captured) {
-        write = addMove(node, write, from, to, mover, captured, base);
+        write = addScoredMove(node, killer, movesAdded, write, from, to, mover, captured, base);
     }
 
     // The step rule for one target. Answers the target's content: 0 empty (Move added),
@@ -137,7 +141,7 @@ struct Generator {
         if (!isOnBoard(target)) return false;
         PieceId piece = position.board.squares[target];
         if (piece == 0) {
-            if (!promotion && target == parent.epSquare) {
+            if (!promotion && target == parentEpSquare) {
                 // Scored as if the pawn moved onto the captured pawn's square.
                 Square beside = target ^ 0x10;
                 add(from, beside, mover, position.board.squares[beside]);
@@ -213,16 +217,23 @@ struct Generator {
 
 bool generateMoves(SearchNode& node, int16_t base) {
     const SearchNode& parent = (&node)[-1];
-    Generator gen{node, parent, base, parent.listEnd};
+    Generator gen{node, {parent.killer[0], parent.killer[1]}, parent.epSquare, base, parent.listEnd,
+                  search.movesAdded};
+    bool kingCaptured = false;
     // The side's slots from the last to the king, which always ends the walk.
-    PieceId id = static_cast<PieceId>(position.sideToMove - 4);
-    for (;; id -= 4) {
+    for (PieceId id = static_cast<PieceId>(position.sideToMove - 4);; id -= 4) {
         const PieceEntry& entry = entryOf(id);
         if (entry.square & CapturedMark) continue;
-        node.pieceWeight = static_cast<int16_t>(position.mobilityWeights.slots[slotOf(id)].weight);
-        if (gen.piece(id, entry)) return true;
+        gen.node.pieceWeight = static_cast<int16_t>(position.mobilityWeights.slots[slotOf(id)].weight);
+        if (gen.piece(id, entry)) {
+            kingCaptured = true;
+            break;
+        }
         if (isKing(id)) break;
     }
+    node = gen.node;
+    search.movesAdded = gen.movesAdded;
+    if (kingCaptured) return true;  // the list stays unfinished
     node.listEnd = gen.write;
     node.moveCount = search.movesAdded;
     node.legalCount = search.movesAdded;

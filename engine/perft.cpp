@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/attack.h"
 #include "engine/make_move.h"
 #include "engine/movegen.h"
 #include "engine/search.h"
@@ -26,11 +27,33 @@ void unmake(int n, Move& move) {
     unmakeMove(search.nodes.level(n), move);
 }
 
+// Whether the reply's generation would stop at a king capture, answered without generating:
+// an attack on the mover's king by any piece but the king (the attack test), or the two kings
+// side by side. Used for the last Move of a sequence, where no list is needed below it.
+bool replyCapturesKing(SideCode mover) {
+    const PieceId king = kingOf(mover);
+    const Square square = entryOf(king).square;
+    const int apart = square - entryOf(kingOf(otherSide(mover))).square;
+    switch (apart) {
+        case 1: case -1: case 15: case -15: case 16: case -16: case 17: case -17:
+            return true;
+        default:
+            return isAttacked(square, king);
+    }
+}
+
 // Counts below level n, whose list has been generated, `depth` Moves deep.
 uint64_t countBelow(int n, int depth) {
     uint64_t count = 0;
+    const SideCode mover = position.sideToMove;
     for (Move& move : listOf(search.nodes.level(n))) {
-        if (makeAndReply(n, move)) count += depth == 1 ? 1 : countBelow(n + 1, depth - 1);
+        if (depth == 1) {
+            makeMove(search.nodes.level(n), move);
+            count += !replyCapturesKing(mover);
+            unmakeMove(search.nodes.level(n), move);
+            continue;
+        }
+        if (makeAndReply(n, move)) count += countBelow(n + 1, depth - 1);
         unmake(n, move);
     }
     return count;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/move.h"
 #include "engine/search_node.h"
@@ -16,11 +17,11 @@ struct SquareTableSet {
 };
 extern const SquareTableSet SquareTables;
 
-// Writes a Move at `write` with its score from `base`, updates the node's sums, best static
-// Move and killer Move, counts movesAdded, and answers the next write position. The squares
-// come without flags; a generator amends the record afterwards for special Moves.
-inline MoveIndex addMove(SearchNode& node, MoveIndex write, Square from, Square to, PieceId mover,
-                         PieceId captured, int16_t base) {
+// The scoring step on a node record, which may be a generator's working copy: `killer` is
+// the parent's killer and `movesAdded` the generation's counter.
+inline MoveIndex addScoredMove(SearchNode& node, const uint8_t (&killer)[2], uint16_t& movesAdded,
+                               MoveIndex write, Square from, Square to, PieceId mover,
+                               PieceId captured, int16_t base) {
     const uint8_t* table = SquareTables.bytes[slotOf(mover)];
     int16_t start = base;
     if (captured != 0) {
@@ -35,20 +36,27 @@ inline MoveIndex addMove(SearchNode& node, MoveIndex write, Square from, Square 
         node.bestStatic = score;
         node.bestStaticMove = write;
     }
-    const SearchNode& parent = (&node)[-1];
-    if (parent.killer[0] == to && parent.killer[1] == from) node.killerMove = write;
+    if (killer[0] == to && killer[1] == from) node.killerMove = write;
 
-    Move& m = search.arena.records[write];
-    m.to = to;
-    m.from = from;
-    m.captured = captured;
-    m.mover = mover;
-    m.score = score;
-    m.searchValue = score;
-    m.orderKey = score;
-    m.rightsMask = 0;
-    ++search.movesAdded;
+    // The record in two stores: to, from, captured, mover, score, searchValue; then orderKey,
+    // with the promotion fields, rightsMask and prevEpSquare zero.
+    const uint64_t scoreBits = static_cast<uint16_t>(score);
+    const uint64_t low = to | uint64_t{from} << 8 | uint64_t{captured} << 16 |
+                         uint64_t{mover} << 24 | scoreBits << 32 | scoreBits << 48;
+    const uint64_t high = scoreBits << 48;
+    std::memcpy(&search.arena.records[write], &low, 8);
+    std::memcpy(reinterpret_cast<uint8_t*>(&search.arena.records[write]) + 8, &high, 8);
+    ++movesAdded;
     return static_cast<MoveIndex>(write + 1);
+}
+
+// Writes a Move at `write` with its score from `base`, updates the node's sums, best static
+// Move and killer Move, counts movesAdded, and answers the next write position. The squares
+// come without flags; a generator amends the record afterwards for special Moves.
+inline MoveIndex addMove(SearchNode& node, MoveIndex write, Square from, Square to, PieceId mover,
+                         PieceId captured, int16_t base) {
+    return addScoredMove(node, (&node)[-1].killer, search.movesAdded, write, from, to, mover,
+                         captured, base);
 }
 
 // Adds one thirty-second of (movesLeft + destinationSum + captureSum) to the mobility term.

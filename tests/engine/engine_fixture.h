@@ -1,0 +1,46 @@
+// Shared set-up for the engine tests: a fresh engine on a FEN position, and the root list of
+// the side to move in coordinate notation.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/coordinate_notation.h"
+#include "engine/fen.h"
+#include "engine/movegen.h"
+#include "engine/perft.h"
+#include "engine/search.h"
+
+namespace tavlo::testing {
+
+inline void setUpFen(const std::string& fen) {
+    resetEngine();
+    std::string error;
+    ASSERT_TRUE(setUpFromFen(fen, error)) << fen << ": " << error;
+}
+
+// Generates the root list (no king capture expected) and answers its Moves.
+inline std::span<Move> rootMoves() {
+    EXPECT_TRUE(perftRoot()) << "the side to move can capture a king";
+    return listOf(rootNode());
+}
+
+inline std::vector<std::string> coordinates(std::span<Move> moves) {
+    std::vector<std::string> texts;
+    for (const Move& m : moves) texts.push_back(coordinateText(m));
+    return texts;
+}
+
+inline Move* findMove(std::span<Move> moves, const std::string& text) {
+    for (Move& m : moves)
+        if (coordinateText(m) == text) return &m;
+    return nullptr;
+}
+
+constexpr Square sq(const char* name) {
+    return static_cast<Square>(16 * ('8' - name[1]) + (name[0] - 'a'));
+}
+
+}  // namespace tavlo::testing
