@@ -4,6 +4,13 @@
 
 namespace tavlo::platform::sdl {
 
+// The program times its sounds in reads of the speaker's control port. Such a read goes out
+// over the slow expansion bus, which took about a microsecond on the machines the program was
+// written for, whatever the speed of the processor; that is the length of one unit here.
+constexpr double DelayUnitSeconds = 1e-6;
+// The rate asked of the audio device (a device may choose another).
+constexpr int SampleRate = 48000;
+
 // Starts the SDL subsystems in `flags` once; answers whether they are running.
 bool startSubsystems(unsigned flags);
 // Shows the screen if it changed and handles pending window events, as outside a poll.

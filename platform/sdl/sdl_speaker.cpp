@@ -10,17 +10,14 @@
 
 namespace tavlo::platform {
 
-namespace {
+using sdl::DelayUnitSeconds;
+using sdl::SampleRate;
 
-// The program times its sounds in reads of the speaker's control port. Such a read goes out
-// over the slow expansion bus, which took about a microsecond on the machines the program was
-// written for, whatever the speed of the processor; that is the length of one unit here.
-constexpr double DelayUnitSeconds = 1e-6;
+namespace {
 
 // Tones above hearing are played as silence rather than folded back into audible noise.
 constexpr double HighestAudibleHz = 20000.0;
 constexpr double Amplitude = 6000.0;  // of 32767: clearly heard, never loud
-constexpr int SampleRate = 48000;
 constexpr int DeviceSamples = 512;
 constexpr size_t ChunkSamples = 2048;
 constexpr uint8_t SpeakerOnBits = 0x03;  // timer gate and speaker data
