@@ -316,6 +316,11 @@ MouseState readMouse() {
 
 uint16_t readReleases() {
     poll();
+    if (state.closeRequested && state.mouse.buttons != 0) {
+        // A closed window lets go of the buttons, so that a wait for a release ends.
+        if (state.mouse.buttons & 1) ++state.releases;
+        state.mouse.buttons = 0;
+    }
     const uint16_t count = state.releases;
     state.releases = 0;
     return count;

@@ -18,7 +18,7 @@ namespace {
 // Tones above hearing are played as silence rather than folded back into audible noise.
 constexpr double HighestAudibleHz = 20000.0;
 constexpr double Amplitude = 6000.0;  // of 32767: clearly heard, never loud
-constexpr int DeviceSamples = 512;
+constexpr int DeviceSamples = 480;  // 10 ms at 48 kHz
 constexpr size_t ChunkSamples = 2048;
 constexpr uint8_t SpeakerOnBits = 0x03;  // timer gate and speaker data
 
@@ -89,7 +89,17 @@ void queueSamples(size_t count) {
 
 void waitUntilPlayed() {
     if (!speaker.queued) return;
-    while (SDL_GetQueuedAudioSize(speaker.device) > 0) SDL_Delay(1);
+    // A device that stops playing (unplugged, say) must not hold the program: the wait ends
+    // a little after the queued sound should have finished, whatever the device says.
+    const Uint32 queuedMs = SDL_GetQueuedAudioSize(speaker.device) / sizeof(int16_t) * 1000 / speaker.rate;
+    const Uint64 giveUp = SDL_GetTicks64() + queuedMs + 500;
+    while (SDL_GetQueuedAudioSize(speaker.device) > 0) {
+        if (SDL_GetAudioDeviceStatus(speaker.device) != SDL_AUDIO_PLAYING || SDL_GetTicks64() > giveUp) {
+            SDL_ClearQueuedAudio(speaker.device);
+            break;
+        }
+        SDL_Delay(1);
+    }
     // The device still holds its last buffer; let that play out too.
     SDL_Delay(static_cast<Uint32>(1000 * speaker.deviceSamples / speaker.rate + 1));
     speaker.queued = false;

@@ -1,5 +1,5 @@
 // Plays one sound through the SDL speaker and reports how long the call took:
-// sdl_audio_play tone|high|error  ->  "elapsed_us <n>"
+// sdl_audio_play tone|high|error|fanfare  ->  "elapsed_us <n>"
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
         platform::writeSpeakerState(before);
     } else if (std::strcmp(argv[1], "error") == 0) {
         errorSound();
+    } else if (std::strcmp(argv[1], "fanfare") == 0) {
+        mateFanfare();
     } else {
         return 2;
     }
