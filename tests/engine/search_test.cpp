@@ -1,0 +1,180 @@
+// The search through runEngine: the figures of known positions at known levels, the two-ply
+// listing with its illegal Moves, the kept-list re-search, mate and stalemate, and the limits.
+#include <cstring>
+#include <map>
+
+#include "tests/engine/engine_fixture.h"
+
+namespace tavlo::testing {
+namespace {
+
+struct Result {
+    std::string bestMove;
+    int bestScore;
+    unsigned legal;
+    uint32_t generated, tried;
+    int margin;
+    bool operator==(const Result&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Result& r) {
+    return out << r.bestMove << " score " << r.bestScore << " legal " << r.legal << " generated "
+               << r.generated << " tried " << r.tried << " margin " << r.margin;
+}
+
+Result search(const std::string& fen, int level, uint8_t mode) {
+    setUpFen(fen);
+    tavlo::search.searchLevel = static_cast<uint8_t>(level);
+    runEngine(mode);
+    const SearchNode& root = rootNode();
+    return {root.bestMove == NoMove ? "none" : coordinateText(moveAt(root.bestMove)), root.bestScore,
+            root.legalCount, tavlo::search.generatedTotal, tavlo::search.triedTotal, tavlo::search.margin};
+}
+
+// The root list keyed for another kept-list search, as the analysis command does.
+void reKeyRoot() {
+    SearchNode& root = rootNode();
+    root.movesLeft = static_cast<int16_t>(root.moveCount);
+    for (Move& m : listOf(root)) m.orderKey = static_cast<int16_t>(-m.searchValue);
+}
+
+constexpr const char* RookMate = "7k/6pp/8/8/8/8/8/R5K1 w - - 0 1";
+constexpr const char* Mated = "R6k/6pp/8/8/8/8/8/6K1 b - - 0 1";
+constexpr const char* Stalemate = "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1";
+constexpr const char* RookFile = "k3r3/8/8/8/8/8/4R3/4K3 w - - 0 1";
+
+TEST(Search, KnownFigures) {
+    struct Case {
+        const char* fen;
+        int level;
+        Result expected;
+    };
+    const Case cases[] = {
+        {"startpos", 2, {"e2e4", 156, 20, 420, 21, 1575}},
+        {"startpos", 3, {"e2e4", 273, 20, 3212, 1079, 8715}},
+        {"startpos", 4, {"e2e4", 273, 20, 13117, 1771, -10936}},  // the margin has wrapped
+        {RookMate, 2, {"g1f2", 105, 17, 102, 18, 1260}},          // level 1 stops statically
+        {RookMate, 3, {"a1a8", 32765, 17, 1196, 387, 16065}},
+        {RookMate, 4, {"a1a8", 32765, 17, 1987, 393, 32445}},
+        {Mated, 2, {"h7h5", -32765, 0, 5, 6, 0}},  // every Move is refuted alike
+        {Stalemate, 2, {"h8g7", -32765, 0, 3, 4, -210}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(search(c.fen, c.level, 0x00), c.expected) << c.fen << " level " << c.level;
+}
+
+TEST(Search, EveryRootMoveOfTheInitialPositionAveragesToMinus71AtLevel2) {
+    search("startpos", 2, 0x00);
+    for (const Move& m : listOf(rootNode())) EXPECT_EQ(m.searchValue, -71) << coordinateText(m);
+}
+
+TEST(Search, CheckTestTellsMateFromStalemate) {
+    search(Mated, 2, 0x00);
+    EXPECT_TRUE(runEngine(0x81));
+    search(Stalemate, 2, 0x00);
+    EXPECT_FALSE(runEngine(0x81));
+}
+
+TEST(Search, TwoPlyListingFindsTheIllegalMoves) {
+    EXPECT_EQ(search(RookFile, 4, 0x11).bestScore, 1346);
+    const SearchNode& root = rootNode();
+    EXPECT_EQ(root.moveCount, 17);
+    EXPECT_EQ(root.legalCount, 10);
+    EXPECT_EQ(coordinateText(moveAt(root.bestMove)), "e2e8");
+    const std::map<std::string, int16_t> averaged = {{"e2f2", 16380}, {"e2g2", 16379}, {"e2h2", 16379},
+                                                     {"e2d2", 16382}, {"e2c2", 16380}, {"e2b2", 16379},
+                                                     {"e2a2", 16379}};
+    for (MoveIndex i = FirstMove; i < root.listEnd; ++i) {
+        const Move& m = moveAt(i);
+        const auto found = averaged.find(coordinateText(m));
+        const bool alongRank2 = found != averaged.end();
+        EXPECT_EQ(isIllegalAtRoot(i), alongRank2) << coordinateText(m);
+        if (alongRank2) {
+            EXPECT_EQ(m.searchValue, found->second) << coordinateText(m);
+        }
+        EXPECT_LT(m.searchValue, 32765);
+    }
+}
+
+TEST(Search, KeptListSearchesAgain) {
+    EXPECT_EQ(search(RookFile, 2, 0x00), (Result{"e2e8", 1346, 10, 166, 48, 1260}));
+    EXPECT_EQ(rootNode().mobilityTerm, 149);
+    reKeyRoot();
+    runEngine(0x21);
+    EXPECT_EQ(rootNode().bestScore, 1387);
+    EXPECT_EQ(rootNode().legalCount, 3);
+    EXPECT_EQ(rootNode().mobilityTerm, 190);
+    reKeyRoot();
+    runEngine(0x21);
+    EXPECT_EQ(rootNode().bestScore, 1428);
+    EXPECT_EQ(rootNode().legalCount, 252);  // the count went below 0 and reads in 8 bits
+}
+
+// The Moves a node tried carry orderKey -32768 afterwards; the last node entered at level 1 or
+// 2 keeps its list intact at the end of a search, since deeper lists lie beyond it.
+std::vector<MoveIndex> triedAt(int level) {
+    std::vector<MoveIndex> tried;
+    const SearchNode& node = tavlo::search.nodes.level(level);
+    for (MoveIndex i = tavlo::search.nodes.records[level].listEnd; i < node.listEnd; ++i)
+        if (moveAt(i).orderKey == -32768) tried.push_back(i);
+    return tried;
+}
+
+constexpr const char* ManyMoves = "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1";
+
+TEST(Search, KillerIsTriedBeforeTheBestStaticMove) {
+    for (const char* fen : {ManyMoves, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
+        search(fen, 3, 0x00);
+        const SearchNode& node = tavlo::search.nodes.level(1);
+        ASSERT_NE(node.killerMove, NoMove) << fen;
+        ASSERT_NE(node.killerMove, node.bestStaticMove) << fen;
+        // The first Move tried refuted the root's Move at once: it was the killer.
+        EXPECT_EQ(triedAt(1), std::vector<MoveIndex>{node.killerMove}) << fen;
+    }
+}
+
+TEST(Search, NodesBelowTheRootTryAtMost128Moves) {
+    search(ManyMoves, 4, 0x00);
+    EXPECT_EQ(triedAt(0).size(), 218u);  // the root tries all of its Moves
+    EXPECT_EQ(tavlo::search.nodes.level(2).moveCount, 202);
+    EXPECT_EQ(triedAt(2).size(), 128u);  // the first plus 127 selections
+}
+
+TEST(Search, IllegalRootPositionGivesNoMove) {
+    setUpFen("4k3/8/8/8/8/8/4R3/4K3 b - - 0 1");  // Black in check; now let White move
+    position.gameSideToMove = WhiteToMove;
+    std::swap(position.gameCastlingRights[0], position.gameCastlingRights[1]);
+    tavlo::search.searchLevel = 4;
+    EXPECT_TRUE(runEngine(0x00));
+    EXPECT_EQ(rootNode().bestMove, NoMove);
+    EXPECT_EQ(rootNode().bestScore, -32768);
+    EXPECT_EQ(rootNode().legalCount, 0);
+}
+
+TEST(Search, PositionIsRestoredAfterASearch) {
+    setUpFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
+    const Position before = position;
+    tavlo::search.searchLevel = 5;
+    runEngine(0x00);
+    EXPECT_EQ(std::memcmp(&before.board, &position.board, sizeof before.board), 0);
+    EXPECT_EQ(std::memcmp(&before.pieceList, &position.pieceList, sizeof before.pieceList), 0);
+    EXPECT_EQ(position.sideToMove, WhiteToMove);
+}
+
+TEST(Search, ProgressHookRunsEvery524288GeneratedMovesUnlessSilent) {
+    static int started = 0, reached = 0;
+    installProgressHooks({[] { ++started; }, [] { ++reached; }});
+    setUpFen("startpos");
+    tavlo::search.searchLevel = 6;
+    runEngine(0x00);
+    const uint32_t generated = tavlo::search.generatedTotal;
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(reached, static_cast<int>(generated / 524288));
+    const int before = reached;
+    setUpFen("startpos");
+    runEngine(0x01);
+    EXPECT_EQ(reached, before);
+    installProgressHooks({});
+}
+
+}  // namespace
+}  // namespace tavlo::testing
