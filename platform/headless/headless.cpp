@@ -2,6 +2,8 @@
 // of played, a settable clock. Nothing here waits.
 #include "platform/headless/headless.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 
 namespace tavlo::platform {
@@ -10,6 +12,7 @@ namespace {
 
 constexpr uint8_t Escape = 27;
 constexpr uint8_t SpeakerOnBits = 0x03;  // timer gate and speaker data
+constexpr uint32_t StuckReleaseReads = 1000000;
 
 struct HeadlessState {
     std::deque<headless::Event> script;
@@ -32,6 +35,7 @@ struct HeadlessState {
     int32_t pointerCounter = -1;
     MouseState mouse{0, 0, 0};
     uint16_t releases = 0;
+    uint32_t idleReleaseReads = 0;  // readReleases calls in a row that had nothing to report
     uint16_t textScreenMask = 0;
     uint16_t textPointerMask = 0;
 };
@@ -134,7 +138,8 @@ MouseState readMouse() {
 }
 
 uint16_t readReleases() {
-    if (!pollScript() && state.mouse.buttons != 0) {
+    const bool scripted = pollScript();
+    if (!scripted && state.mouse.buttons != 0) {
         // Nothing more will come from the script before the next key: let go of the button so
         // that a wait for its release ends.
         state.mouse.buttons = 0;
@@ -142,6 +147,16 @@ uint16_t readReleases() {
     }
     uint16_t count = state.releases;
     state.releases = 0;
+    // A wait for a left-button release after a script that released only another button would
+    // never end: stop the test with the reason instead of hanging.
+    state.idleReleaseReads = (scripted || count != 0) ? 0 : state.idleReleaseReads + 1;
+    if (state.idleReleaseReads == StuckReleaseReads) {
+        std::fprintf(stderr,
+                     "headless platform: %u reads of the left-button releases with no mouse event left "
+                     "in the script; the program waits for a release that will never come\n",
+                     StuckReleaseReads);
+        std::abort();
+    }
     return count;
 }
 

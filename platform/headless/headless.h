@@ -11,7 +11,9 @@
 // - readReleases applies a mouse event at the head like readMouse and answers the left-button
 //   releases counted since its previous call. When no mouse or Idle event is next (the script is
 //   empty or a Key is at its head) and a button is still down, it releases it and counts a
-//   left-button release, so a wait for a release always ends.
+//   left-button release, so a wait for a release always ends. A program that keeps asking with
+//   nothing left to report (after a script that released only the right button, say) is stopped
+//   with a message after a million such reads rather than left hanging.
 #pragma once
 
 #include <cstdint>

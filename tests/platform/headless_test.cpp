@@ -77,6 +77,17 @@ TEST_F(HeadlessTest, AWaitForAReleaseAlwaysEnds) {
     EXPECT_EQ(readKey(), 'k');
 }
 
+TEST_F(HeadlessTest, AWaitForAReleaseThatCannotComeStopsTheTest) {
+    script({Press{2}, Release{}});
+    readMouse();
+    EXPECT_DEATH(
+        {
+            while (readReleases() == 0) {
+            }
+        },
+        "will never come");
+}
+
 TEST_F(HeadlessTest, OnlyLeftButtonReleasesCount) {
     script({Press{2}, Release{}, Press{3}, Release{}});
     for (int i = 0; i < 4; ++i) readMouse();

@@ -2,10 +2,14 @@
 // cleared to the new-game checker and reports, one line each on standard output, what the
 // platform hands it:
 //   interactive  "key <code>", "mouse <buttons> <x> <y>", "releases <n>"; key "r" hides the
-//                window for a second and shows it again ("left", "entered"); two Escapes in a
-//                row end the run (a closed window answers Escape for ever)
+//                window for a second and shows it again ("left", "entered"); key "p" nests
+//                hides and shows and reports the system pointer after each step ("pointer
+//                <shown> <shown> <shown>"); two Escapes in a row end the run (a closed window
+//                answers Escape for ever)
 //   search       presents the screen again and again without polling, as a search does
 //   idle         polls like the play loop and reports nothing
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,6 +43,19 @@ int interactive() {
         say("key %u", key);
         escapes = key == 27 ? escapes + 1 : 0;
         if (escapes == 2) return 0;
+        if (key == 'p') {
+            auto shown = [] { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE ? 1u : 0u; };
+            platform::hidePointer();
+            platform::hidePointer();
+            platform::showPointer();
+            const unsigned stillHidden = shown();
+            platform::showPointer();
+            const unsigned visible = shown();
+            platform::showPointer();  // already visible: no change
+            platform::hidePointer();
+            say("pointer %u %u %u", stillHidden, visible, shown());
+            platform::showPointer();
+        }
         if (key == 'r') {
             leaveGraphics();
             say("left", 0);

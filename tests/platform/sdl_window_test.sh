@@ -77,7 +77,7 @@ done
 xdotool mousemove --window "$window" 50 50
 xdotool windowfocus "$window"
 sleep 0.2
-xdotool type 'mM<>+-'
+xdotool type 'mM<>+-p'
 xdotool key Escape Return Tab BackSpace F1
 click 201 101  # screen pixel (100, 50)
 
@@ -114,8 +114,9 @@ else
 fi
 
 keys=$(grep '^key ' "$work/out" | cut -d' ' -f2 | tr '\n' ' ')
-expected="109 77 60 62 43 45 27 13 9 8 0 114 27 27 "
+expected="109 77 60 62 43 45 112 27 13 9 8 0 114 27 27 "
 [ "$keys" = "$expected" ] || fail "keys arrived as '$keys', expected '$expected'"
+grep -qx 'pointer 0 1 0' "$work/out" || fail "the system pointer does not follow the hide and show counter"
 grep -qx 'mouse 1 100 50' "$work/out" || fail "the first click did not arrive at (100, 50)"
 grep -qx 'mouse 1 100 100' "$work/out" || fail "the click in the wide window did not arrive at (100, 100)"
 [ "$(grep -c '^releases 1$' "$work/out")" -eq 2 ] || fail "expected two releases, one per click"
