@@ -141,7 +141,7 @@ TEST_F(DrawTest, TextStopsOnceThePenReaches640) {
 
     // A pen left of the screen is a negative number and goes on.
     fillScreen(9);
-    drawText(static_cast<uint16_t>(-10), 10, StandardTextColours, "AB");
+    drawText(static_cast<uint16_t>(-20), 10, StandardTextColours, "AAB");
     EXPECT_EQ(bitsAt(0, 10), pattern('B'));
 }
 
