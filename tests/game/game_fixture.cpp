@@ -1,0 +1,242 @@
+#include "tests/game/game_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/fen.h"
+#include "engine/search.h"
+#include "game/command_flags.h"
+#include "game/game_history.h"
+#include "game/main_loop.h"
+#include "game/notation.h"
+#include "game/play_loop.h"
+#include "game/saved_game.h"
+#include "ui/board_view.h"
+#include "ui/buttons.h"
+#include "ui/clock_view.h"
+#include "ui/draw.h"
+#include "ui/image_store.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+
+namespace tavlo::test {
+
+namespace fs = std::filesystem;
+
+void resetProgram() {
+    headless::reset();
+    resetImages();
+    boardView = BoardView{};
+    resetButtons();
+    resetClockView();
+    drawState = DrawState{};
+    mouseSetup = MouseSetup{};
+    resetEngine();
+    resetPlayState();
+    clearHistory();
+    resetMoveLine();
+    commandFlags = CommandFlags{};
+}
+
+void writeFile(const std::string& name, const Bytes& bytes) {
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes readFile(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool fileExists(const std::string& name) { return fs::exists(name); }
+
+namespace {
+
+void put(Bytes& b, size_t at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A bottom-up BMP with the header fields the loader reads.
+Bytes bmp(uint16_t width, uint16_t height, uint16_t depth, const std::function<Bytes(int row)>& row) {
+    const uint32_t offset = depth == 4 ? 118 : 62;
+    Bytes b(offset, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put(b, 10, offset, 4);
+    put(b, 14, 40, 4);
+    put(b, 18, width, 4);
+    put(b, 22, height, 4);
+    put(b, 26, 1, 2);
+    put(b, 28, depth, 2);
+    for (int y = height - 1; y >= 0; --y) {
+        const Bytes line = row(y);
+        b.insert(b.end(), line.begin(), line.end());
+    }
+    put(b, 2, static_cast<uint32_t>(b.size()), 4);
+    return b;
+}
+
+Bytes fourBitImage(uint16_t slot, uint16_t width, uint16_t height) {
+    return bmp(width, height, 4, [=](int y) {
+        Bytes line(width / 2);
+        for (int x = 0; x < width; x += 2) {
+            auto index = [&](int px) { return static_cast<uint8_t>((slot * 5 + px / 6 + y / 6) % 16); };
+            line[x / 2] = static_cast<uint8_t>(index(x) << 4 | index(x + 1));
+        }
+        return line;
+    });
+}
+
+Bytes glyphImage(uint8_t code) {
+    return bmp(16, 8, 1, [=](int y) {
+        const uint16_t bits = y == 0 ? static_cast<uint16_t>(code << 4 | 0x8001) : (y == 7 ? 0 : 0x8001);
+        return Bytes{static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits), 0, 0};
+    });
+}
+
+struct Size {
+    uint16_t width, height;
+};
+Size fixtureSize(uint16_t slot) {
+    if (slot >= SlotLightSquare && slot < SlotGlyphBase) return {48, 48};
+    if (slot >= SlotPlusRaised && slot <= SlotMinusPressed) return {40, 24};
+    if (slot <= SlotReplayPressed) return {72, 24};
+    if (slot == SlotLogo) return {64, 32};
+    return {8, 16};  // text-box and side-bar pieces
+}
+
+Bytes makeImageCache() {
+    const fs::path previous = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "tavlo-images-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    fs::current_path(pattern);
+    for (const NamedImage& image : ImageLoadOrder) {
+        const Size s = fixtureSize(image.slot);
+        writeFile(image.fileName, fourBitImage(image.slot, s.width, s.height));
+    }
+    for (unsigned code = 1; code <= GlyphCount; ++code) {
+        char name[16];
+        std::snprintf(name, sizeof name, "txt%03u.bmp", code);
+        writeFile(name, glyphImage(static_cast<uint8_t>(code)));
+    }
+    resetImages();
+    loadImages();
+    Bytes cache = readFile("tavlo.dat");
+    fs::current_path(previous);
+    fs::remove_all(pattern);
+    resetImages();
+    if (cache.empty()) throw std::runtime_error("no image cache written");
+    return cache;
+}
+
+}  // namespace
+
+const Bytes& fixtureImageCache() {
+    static const Bytes cache = makeImageCache();
+    return cache;
+}
+
+Square squareOf(const char* name) { return static_cast<Square>(16 * ('8' - name[1]) + (name[0] - 'a')); }
+
+Point squareCentre(const char* name, bool flipped) {
+    int column = name[0] - 'a';
+    int row = '8' - name[1];
+    if (flipped) {
+        column = 7 - column;
+        row = 7 - row;
+    }
+    return {static_cast<uint16_t>(BoardLeft + SquareSize * column + SquareSize / 2),
+            static_cast<uint16_t>(BoardTop + SquareSize * row + SquareSize / 2)};
+}
+
+void clickSquare(const char* name, bool flipped) {
+    const Point p = squareCentre(name, flipped);
+    headless::click(p.x, p.y);
+}
+
+void clickMove(const char* move, bool flipped) {
+    const char from[3] = {move[0], move[1], 0};
+    clickSquare(from, flipped);
+    clickSquare(move + 2, flipped);
+}
+
+void clickMoves(std::initializer_list<const char*> moves) {
+    for (const char* m : moves) clickMove(m);
+}
+
+void typeKey(uint8_t code) { headless::push(headless::Key{code}); }
+
+void writePositionFile(const std::string& fen, uint8_t level, uint16_t number) {
+    std::string error;
+    if (!setUpFromFen(fen, error)) throw std::runtime_error(fen + ": " + error);
+    const uint8_t keptLevel = search.searchLevel;
+    search.searchLevel = level;
+    static SavedGame image;
+    fillSavedGame(image);
+    search.searchLevel = keptLevel;
+    const Bytes bytes(reinterpret_cast<const uint8_t*>(&image), reinterpret_cast<const uint8_t*>(&image) + sizeof image);
+    writeFile(savedGameName(number).text, bytes);
+}
+
+PieceId pieceOn(const char* square) { return position.board.squares[squareOf(square)]; }
+
+uint8_t typeOn(const char* square) {
+    const PieceId id = pieceOn(square);
+    return id == 0 ? static_cast<uint8_t>(NoPiece) : entryOf(id).type;
+}
+
+bool boxShows(uint16_t x, uint16_t y, uint16_t pieces, const char* text) {
+    static uint8_t before[ScreenHeight][ScreenWidth];
+    std::memcpy(before, screen.pixels, sizeof before);
+    drawStrip(x, y, 8, 0, pieces, SlotTextBox);
+    drawText(x, y, drawState.TextColours, text);
+    const bool same = std::memcmp(before, screen.pixels, sizeof before) == 0;
+    std::memcpy(screen.pixels, before, sizeof before);
+    return same;
+}
+
+void startGame() {
+    enterGraphics();
+    clearHistory();
+    setUpNewGame();
+    initMouse();
+    setTextPointer();
+}
+
+PlayStep runSteps(PlayStep step, const std::function<bool(PlayStep)>& until) {
+    while (step != PlayStep::Quit && step != PlayStep::Restart && !until(step)) step = runStep(step);
+    return step;
+}
+
+bool runGame(const std::function<void(PlayStep)>& observe) {
+    startGame();
+    PlayStep step = PlayStep::Start;
+    while (step != PlayStep::Quit && step != PlayStep::Restart) {
+        if (observe) observe(step);
+        step = runStep(step);
+    }
+    return step == PlayStep::Restart;
+}
+
+void GameTest::SetUp() {
+    const Bytes& cache = fixtureImageCache();
+    previous_ = fs::current_path().string();
+    std::string pattern = (fs::temp_directory_path() / "tavlo-game-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    directory_ = pattern;
+    fs::current_path(directory_);
+    writeFile("tavlo.dat", cache);
+    resetProgram();
+}
+
+void GameTest::TearDown() {
+    fs::current_path(previous_);
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+}
+
+}  // namespace tavlo::test
