@@ -1,0 +1,111 @@
+// The readable sources of the game's pictures and how they become pictures.
+//
+// The sources are the *.art files of a directory, read in name order, plus the pixel files they
+// name. An .art file is a list of blocks; '#' after a space or at the start of a line begins a
+// comment, and a line ending in '\' goes on in the next one.
+//
+//   style NAME dark C mid C light C midfrom V lightfrom V outline C seam C rim C detail C
+//         glint C dither V
+//       How a shaded shape is coloured: each pixel's light (0 dark .. 1 bright, flat faces about
+//       0.55) picks the dark, mid or light tone; "outline" rings the silhouette, "seam" the
+//       parts inside it, "rim" the pixels just inside the outline; 255 means none.
+//   piece NAME ... end
+//       A chess piece on a 48 x 48 cell, made of layers drawn in order:
+//       "part SHAPE" (a shaded solid), "detail SHAPE" (lines in the detail colour),
+//       "glint SHAPE" (lights in the glint colour).
+//   pieceset PREFIX STYLE
+//       Renders every piece in the style as the image PREFIX + piece name.
+//   icon NAME ... end / image NAME WIDTH HEIGHT ... end
+//       Pictures composed by the operations below, in order, on a transparent canvas.
+//   pixmap NAME WIDTH HEIGHT / legend CHAR COLOUR ... / HEIGHT rows / end
+//       A picture written pixel by pixel; the colour "key" is transparent.
+//   font FILE
+//       The text font: cells of 16 x 16 '#' and '.' (see tavlo-fontimport).
+//   spinner RADIUS HAND WIDTH
+//       The sixteen frames of the thinking indicator, glyphs 1 to 16: a hand turning
+//       clockwise inside a ring, starting at twelve o'clock.
+//
+// Operations of icons and images:
+//   fill C SHAPE           solid colour
+//   solid C O SHAPE        solid colour with a one-pixel border O
+//   frame C SHAPE          only the one-pixel border
+//   lit STYLE SHAPE        a shaded solid, as the parts of a piece
+//   piece NAME STYLE DX DY SCALE     a piece, moved and scaled
+//   face raised|pressed    a button face filling the canvas, with its bevel
+//   icon NAME DX DY        an icon, moved
+//   wood C SEED PERIOD WARP STREAK   a calm grain of colour C over what is there
+//   lettering FILE X Y FILL OUTLINE SHADOW   large lettering from a pixel file, ringed by the
+//                          outline colour and cast to the lower right in the shadow colour
+//
+// Colours are screen colours 0 to 15; 4 is the game's key colour and means transparent.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/artgen/canvas.h"
+
+namespace tavlo::artgen {
+
+using Tokens = std::vector<std::string>;
+
+struct Style {
+    uint8_t dark = 8, mid = 7, light = 15;
+    double midFrom = 0.3, lightFrom = 0.5;
+    uint8_t outline = 0, seam = 0, rim = 255, detail = 0, glint = 15;
+    double dither = 0;
+};
+
+struct Layer {
+    enum Kind { Part, Detail, Glint } kind;
+    Tokens shape;
+};
+
+struct PieceDef {
+    std::string name;
+    std::vector<Layer> layers;
+};
+
+struct Composition {
+    std::string name;
+    int width = 0, height = 0;
+    std::vector<Tokens> ops;
+};
+
+struct Pixmap {
+    std::string name;
+    int width = 0, height = 0;
+    std::map<char, uint8_t> legend;
+    std::vector<std::string> rows;
+};
+
+struct Art {
+    std::string sourceDir;
+    std::map<std::string, Style> styles;
+    std::vector<PieceDef> pieces;
+    std::vector<std::pair<std::string, std::string>> pieceSets;  // prefix, style
+    std::map<std::string, Composition> icons;
+    std::vector<Composition> images;
+    std::vector<Pixmap> pixmaps;
+    std::string fontFile;
+    double spinnerRadius = 0, spinnerHand = 0, spinnerWidth = 0;
+};
+
+// Reads every *.art file of the directory. Throws std::runtime_error with file and line.
+Art readArt(const std::string& sourceDir);
+
+// The pictures, by file name without ".bmp", in name order.
+struct Pictures {
+    std::map<std::string, Canvas> images;  // the 33 named 4-bit images
+    std::array<Mask, 128> glyphs;          // 16 x 16; index = character code, 1 to 127 used
+};
+
+// Renders everything. Throws std::runtime_error when a source is wrong or a picture is missing.
+Pictures render(const Art& art);
+
+// The 33 named images the game loads, without ".bmp".
+extern const std::array<const char*, 33> NamedImages;
+
+}  // namespace tavlo::artgen

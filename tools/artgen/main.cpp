@@ -1,0 +1,55 @@
+// tavlo-artgen: makes the game's 160 BMP files from the readable sources in assets/src.
+//
+//   tavlo-artgen SOURCE_DIR OUTPUT_DIR [--sheet FILE.png] [--screen FILE.png]
+//
+// The output is the same, byte for byte, on every run; the committed assets are its output.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "tools/artgen/art.h"
+#include "tools/artgen/bmp_writer.h"
+#ifdef TAVLO_ARTGEN_PNG
+#include "tools/artgen/preview.h"
+#endif
+
+int main(int argc, char** argv) {
+    using namespace tavlo::artgen;
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: tavlo-artgen SOURCE_DIR OUTPUT_DIR [--sheet FILE.png] [--screen FILE.png]\n");
+        return 2;
+    }
+    std::string sheet, screen;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--sheet") sheet = argv[i + 1];
+        else if (option == "--screen") screen = argv[i + 1];
+        else {
+            std::fprintf(stderr, "unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    try {
+        Pictures pictures = render(readArt(argv[1]));
+        const std::string out = argv[2];
+        for (const auto& [name, canvas] : pictures.images) writeFile(out + "/" + name + ".bmp", encodeBmp4(canvas));
+        for (int code = 1; code <= 127; ++code) {
+            char name[16];
+            std::snprintf(name, sizeof name, "txt%03d.bmp", code);
+            writeFile(out + "/" + name, encodeGlyphBmp(pictures.glyphs[static_cast<size_t>(code)]));
+        }
+        if (!sheet.empty() || !screen.empty()) {
+#ifdef TAVLO_ARTGEN_PNG
+            if (!sheet.empty()) writeContactSheet(pictures, sheet);
+            if (!screen.empty()) writeScreenMockup(pictures, screen);
+#else
+            std::fprintf(stderr, "this tavlo-artgen was built without libpng: no previews\n");
+            return 2;
+#endif
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tavlo-artgen: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
