@@ -54,6 +54,11 @@ Bytes readFile(const std::string& name) {
 
 bool fileExists(const std::string& name) { return fs::exists(name); }
 
+void put16(Bytes& bytes, size_t at, uint16_t value) {
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
 namespace {
 
 void put(Bytes& b, size_t at, uint32_t value, int bytes) {

@@ -30,6 +30,8 @@ const Bytes& fixtureImageCache();
 void writeFile(const std::string& name, const Bytes& bytes);
 Bytes readFile(const std::string& name);
 bool fileExists(const std::string& name);
+// A little-endian 16-bit value into a byte image.
+void put16(Bytes& bytes, size_t at, uint16_t value);
 
 // A square by name ("e2") and the screen point at its centre.
 Square squareOf(const char* name);

@@ -1,0 +1,267 @@
+// The commands: take-back and replay, levels, flip, load, the flag bytes and the "X" listing.
+#include <cstring>
+
+#include "engine/search.h"
+#include "game/command_flags.h"
+#include "game/game_history.h"
+#include "game/main_loop.h"
+#include "game/notation.h"
+#include "game/saved_game.h"
+#include "tests/game/game_fixture.h"
+#include "ui/board_view.h"
+
+namespace tavlo::test {
+namespace {
+
+class CommandsTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        search.searchLevel = 2;
+    }
+    static uint32_t errors() { return headless::countErrorSounds(); }
+    static bool atInitialPosition() {
+        return std::memcmp(&position.pieceList, InitialPieces, sizeof InitialPieces) == 0 &&
+               position.board.squares[squareOf("e1")] == 0x80 && pieceOn("e4") == 0 && pieceOn("e5") == 0;
+    }
+    // The White side's castling byte, whichever side is to move.
+    static CastlingRights whiteRights() {
+        return position.gameCastlingRights[position.gameSideToMove == WhiteToMove ? 0 : 1];
+    }
+};
+
+TEST_F(CommandsTest, TakeBackAtTheStartIsRefused) {
+    typeKey('<');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_TRUE(atInitialPosition());
+}
+
+TEST_F(CommandsTest, TakeBackTwiceGivesTheInitialPositionAndReplayPlaysTheMovesAgain) {
+    clickMoves({"e2e4", "e7e5"});
+    typeKey('<');
+    typeKey('<');
+    bool initialAfterTakeBacks = false;
+    uint16_t numberAfterTakeBacks = 99;
+    runGame([&](PlayStep step) {
+        if (step == PlayStep::Poll && gameHistory.historyPos == 0 && gameHistory.historyEnd == 2 &&
+            !initialAfterTakeBacks) {
+            initialAfterTakeBacks = atInitialPosition() && position.gameSideToMove == WhiteToMove &&
+                                    gameEpSquare() == NoEpSquare;
+            numberAfterTakeBacks = playState.moveNumber;
+        }
+    });
+    EXPECT_TRUE(initialAfterTakeBacks);
+    EXPECT_EQ(numberAfterTakeBacks, 0);
+    EXPECT_EQ(errors(), 0u);
+
+    // Replay, in the same game.
+    headless::reset();
+    typeKey('>');
+    runSteps(PlayStep::Input, [](PlayStep step) { return step == PlayStep::Turn; });
+    EXPECT_EQ(typeOn("e4"), WhitePawn);
+    EXPECT_EQ(std::string(moveLine.text + MoveLineNumberOffset), "001. Pe2-e4   ");
+    EXPECT_EQ(gameEpSquare(), squareOf("e3"));
+    typeKey('>');
+    runSteps(PlayStep::Input, [](PlayStep step) { return step == PlayStep::Turn; });
+    EXPECT_EQ(typeOn("e5"), BlackPawn);
+    EXPECT_EQ(gameHistory.historyPos, 2);
+    EXPECT_EQ(gameHistory.historyEnd, 2);
+    EXPECT_EQ(playState.playFlags, 0);  // after the next user move the engine answers
+    EXPECT_EQ(errors(), 0u);
+}
+
+TEST_F(CommandsTest, ANewMoveAfterTakeBackEndsTheReplay) {
+    clickMove("e2e4");
+    typeKey('<');
+    clickMove("d2d4");
+    typeKey('>');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_EQ(gameHistory.historyEnd, 1);
+    EXPECT_EQ(typeOn("d4"), WhitePawn);
+}
+
+TEST_F(CommandsTest, TakeBackGivesBackTheCastlingRightsAndTheDrawScoreTheMoveTook) {
+    writePositionFile("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 2);
+    typeKey('C');
+    clickMove("e1f1");  // the king's step bars both castlings
+    typeKey('<');
+    clickMove("e1g1");  // castling is allowed again
+    int16_t drawScoreAtStart = 1, drawScoreAfterTakeBack = 2;
+    CastlingRights rightsAfterKingMove = 0;
+    runGame([&](PlayStep step) {
+        if (step != PlayStep::Poll) return;
+        if (gameHistory.historyPos == 0 && gameHistory.historyEnd == 0) drawScoreAtStart = search.drawScore;
+        if (gameHistory.historyPos == 1 && gameHistory.historyEnd == 1 && typeOn("f1") != NoPiece)
+            rightsAfterKingMove = whiteRights();
+        if (gameHistory.historyPos == 0 && gameHistory.historyEnd == 1) drawScoreAfterTakeBack = search.drawScore;
+    });
+    EXPECT_EQ(rightsAfterKingMove, KingSideBarred | QueenSideBarred);
+    EXPECT_EQ(drawScoreAfterTakeBack, drawScoreAtStart);
+    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(typeOn("g1"), CastledKing);
+    EXPECT_EQ(typeOn("f1"), Rook);
+}
+
+TEST_F(CommandsTest, ReplayingATakenBackKingMoveTakesTheRightsAgain) {
+    writePositionFile("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1", 2);
+    typeKey('C');
+    clickMove("h1h2");  // bars the king side only
+    typeKey('<');
+    typeKey('>');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(typeOn("h2"), KingSideRook);
+    EXPECT_EQ(whiteRights(), KingSideBarred);
+}
+
+TEST_F(CommandsTest, LevelsStopAtTwoAndTwelveWithoutASound) {
+    for (int i = 0; i < 4; ++i) typeKey('-');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(search.searchLevel, 2);
+    resetProgram();
+    for (int i = 0; i < 12; ++i) typeKey('+');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(search.searchLevel, 12);
+    EXPECT_EQ(errors(), 0u);
+    EXPECT_TRUE(boxShows(189, 21, 2, "12"));
+}
+
+TEST_F(CommandsTest, FlipTwiceRestoresTheBoardAndKeepsTheChosenPiece) {
+    clickSquare("e2");
+    typeKey('I');
+    bool flipped = false;
+    runGame([&](PlayStep step) {
+        if (step == PlayStep::Poll && boardView.boardFlipped == 1) flipped = boardView.drawnFlipped == 1;
+        if (step == PlayStep::Poll && headless::pendingEvents() == 0) return;
+    });
+    EXPECT_TRUE(flipped);
+    resetProgram();
+    clickSquare("e2");
+    typeKey('I');
+    typeKey('I');
+    clickSquare("e4");
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(boardView.boardFlipped, 0);
+    EXPECT_EQ(typeOn("e4"), WhitePawn);
+    EXPECT_EQ(errors(), 0u);
+}
+
+TEST_F(CommandsTest, LoadWithoutAFileIsRefusedAndTheGameGoesOn) {
+    clickMove("e2e4");
+    typeKey('C');
+    clickMove("e7e5");
+    Board beforeLoad{};
+    runGame([&](PlayStep step) {
+        if (step == PlayStep::Poll && headless::pendingEvents() == 7) beforeLoad = position.board;
+        if (step == PlayStep::Poll && headless::pendingEvents() == 6) {
+            EXPECT_EQ(std::memcmp(&beforeLoad, &position.board, sizeof beforeLoad), 0);
+            EXPECT_EQ(gameEpSquare(), squareOf("e3"));  // the en-passant square is not lost
+        }
+    });
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_EQ(playState.fileNumber, 1);
+    EXPECT_EQ(gameHistory.historyPos, 2);
+    EXPECT_EQ(typeOn("e5"), BlackPawn);
+}
+
+TEST_F(CommandsTest, SaveTwiceThenLoadReadsTheSecondFile) {
+    clickMove("e2e4");
+    typeKey('S');
+    clickMove("e7e5");
+    typeKey('S');
+    clickMove("g1f3");
+    typeKey('C');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_TRUE(fileExists("save.001"));
+    EXPECT_TRUE(fileExists("save.002"));
+    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(playState.fileNumber, 3);
+    EXPECT_EQ(gameHistory.historyPos, 2);
+    EXPECT_EQ(typeOn("f3"), NoPiece);
+    EXPECT_EQ(typeOn("e5"), BlackPawn);
+    EXPECT_EQ(position.gameSideToMove, WhiteToMove);
+    EXPECT_EQ(playState.playFlags & EngineHold, EngineHold);
+}
+
+TEST_F(CommandsTest, TheFlagBytesToggleAndGoIntoTheSavedGame) {
+    typeKey('D');
+    typeKey('U');
+    typeKey('U');
+    typeKey('U');
+    typeKey('S');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(commandFlags.firstFlagByte, 0x80);
+    EXPECT_EQ(commandFlags.secondFlagByte, 0x07);
+    const Bytes file = readFile("save.001");
+    ASSERT_EQ(file.size(), SavedGameSize);
+    EXPECT_EQ(file[8594], 0x80);
+    EXPECT_EQ(file[8596], 0x07);
+    EXPECT_EQ(errors(), 0u);
+}
+
+TEST_F(CommandsTest, TheListingShowsRootMovesAndLeavesTheGameAsItWas) {
+    clickMoves({"e2e4", "e7e5"});
+    typeKey('X');
+    typeKey(' ');
+    typeKey(' ');
+    typeKey(27);  // ends the listing, not the game
+    clickMove("g1f3");
+    Board before{};
+    runGame([&](PlayStep step) {
+        if (step == PlayStep::Poll && headless::pendingEvents() == 10) before = position.board;
+        if (step == PlayStep::Poll && headless::pendingEvents() == 6) {
+            EXPECT_EQ(std::memcmp(&before, &position.board, sizeof before), 0);
+            EXPECT_EQ(playState.moveNumber, 1);
+            EXPECT_EQ(std::string(moveLine.text + MoveLineNumberOffset), "001. Pe2-e4   Pe7-e5   ");
+        }
+    });
+    EXPECT_EQ(errors(), 1u);  // the listing's signal
+    EXPECT_EQ(headless::countClickSounds(), 3u);  // one for each Move shown
+    EXPECT_EQ(gameHistory.historyPos, 3);
+    EXPECT_EQ(std::string(moveLine.text + MoveLineNumberOffset), "002. Cg1-f3   ");
+    EXPECT_EQ(search.searchLevel, 2);
+}
+
+TEST_F(CommandsTest, ATakeBackThatDoesNotFitThePositionIsRefused) {
+    // A saved game whose last history record claims a king move the board does not show.
+    writePositionFile("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2);
+    Bytes file = readFile("save.001");
+    Move record{};
+    record.from = squareOf("e2");
+    record.to = squareOf("e3");
+    record.mover = 0x80;
+    std::memcpy(file.data() + 384, &record, sizeof record);
+    put16(file, 8576, 384 + 16);  // historyPos 1
+    put16(file, 8578, 384 + 16);
+    writeFile("save.001", file);
+    typeKey('C');
+    typeKey('<');
+    clickMove("e1d2");
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_EQ(pieceOn("d2"), 0x80);  // refused, and the game went on
+    EXPECT_EQ(pieceOn("e1"), 0);
+    EXPECT_EQ(pieceOn("e2"), 0);
+}
+
+TEST_F(CommandsTest, AReplayThatIsNotLegalInThePositionIsRefused) {
+    writePositionFile("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2);
+    Bytes file = readFile("save.001");
+    Move record{};
+    record.from = squareOf("e1");
+    record.to = squareOf("e3");  // not a king's step
+    record.mover = 0x80;
+    std::memcpy(file.data() + 384, &record, sizeof record);
+    put16(file, 8578, 384 + 16);  // historyEnd 1, historyPos 0
+    writeFile("save.001", file);
+    typeKey('C');
+    typeKey('>');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_EQ(pieceOn("e1"), 0x80);
+}
+
+}  // namespace
+}  // namespace tavlo::test

@@ -1,0 +1,111 @@
+// Move notation, the move line on the panel and the record file "mosse.txt".
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/fen.h"
+#include "engine/make_move.h"
+#include "engine/search.h"
+#include "game/game_history.h"
+#include "game/notation.h"
+#include "game/record_file.h"
+#include "tests/game/game_fixture.h"
+
+namespace tavlo::test {
+namespace {
+
+std::string text(const char* bytes, size_t count) { return std::string(bytes, count); }
+
+struct NotationCase {
+    const char* fen;
+    const char* from;
+    const char* to;
+    uint8_t promoType;  // for a promotion; else 0
+    const char* expected;  // the 9 printable characters
+};
+
+class MoveTextTest : public GameTest, public ::testing::WithParamInterface<NotationCase> {};
+
+TEST_P(MoveTextTest, TheMovePlayedReadsInTheProgramsNotation) {
+    const NotationCase& c = GetParam();
+    std::string error;
+    ASSERT_TRUE(setUpFromFen(c.fen, error)) << error;
+    runEngine(TwoPly | Silent);
+    Move* found = nullptr;
+    for (Move& m : listOf(rootNode()))
+        if (fromSquare(m) == squareOf(c.from) && toSquare(m) == squareOf(c.to) &&
+            (kindOf(m) != MoveKind::Promotion || m.promoType == c.promoType) && found == nullptr)
+            found = &m;
+    ASSERT_NE(found, nullptr);
+    makeMove(rootNode(), *found);
+    const MoveText t = moveText(*found);
+    EXPECT_EQ(text(t.text, 12), std::string(c.expected) + std::string(3, '\0'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, MoveTextTest,
+    ::testing::Values(NotationCase{"startpos", "e2", "e4", 0, "Pe2-e4   "},
+                      NotationCase{"startpos", "g1", "f3", 0, "Cg1-f3   "},
+                      NotationCase{"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4", "d5", 0, "Pe4xd5   "},
+                      NotationCase{"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5", "d6", 0, "Pe5xd6   "},
+                      NotationCase{"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "g1", 0, "ROO      "},
+                      NotationCase{"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "c1", 0, "ROOO     "},
+                      NotationCase{"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7", "d8", Knight, "Pe7xd8=C "},
+                      NotationCase{"7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7", "e8", Queen, "Pe7-e8=D "},
+                      NotationCase{"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "h1", "h8", 0, "Th1-h8   "},
+                      NotationCase{"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", "c1", "a3", 0, "Ac1-a3   "}));
+
+class RecordTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        search.searchLevel = 2;
+    }
+};
+
+TEST_F(RecordTest, TheMoveLineShowsTheNumberAndWhitesMoveThenThePair) {
+    clickMoves({"e2e4", "e7e5", "g1f3"});
+    std::string afterWhite, afterBlack;
+    bool drawnWhite = false, drawnBlack = false;
+    runGame([&](PlayStep step) {
+        if (step != PlayStep::Turn) return;
+        const char* line = moveLine.text + MoveLineNumberOffset;
+        if (gameHistory.historyPos == 1 && afterWhite.empty()) {
+            afterWhite = line;
+            drawnWhite = boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, line);
+        }
+        if (gameHistory.historyPos == 2 && afterBlack.empty()) {
+            afterBlack = line;
+            drawnBlack = boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, line);
+        }
+    });
+    EXPECT_EQ(afterWhite, "001. Pe2-e4   ");
+    EXPECT_EQ(afterBlack, "001. Pe2-e4   Pe7-e5   ");
+    EXPECT_TRUE(drawnWhite);
+    EXPECT_TRUE(drawnBlack);
+    EXPECT_FALSE(boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, "001. Pe2-e4"));  // the check can fail
+    EXPECT_EQ(text(moveLine.text, 30), text("\r\n002. Cg1-f3   \0\0\0-e5   \0\0\0 \0", 30));
+}
+
+TEST_F(RecordTest, TheRecordFileGainsALineBreakPerGameAndTheNumberedMoves) {
+    writeFile(RecordFileName, {'o', 'l', 'd'});
+    clickMoves({"e2e4", "e7e5", "g1f3"});
+    runGame();
+    const Bytes file = readFile(RecordFileName);
+    const std::string expected = std::string("old") + "\r\n" + "\r\n001. Pe2-e4  " + " Pe7-e5  " + "\r\n002. Cg1-f3  ";
+    EXPECT_EQ(std::string(file.begin(), file.end()), expected);
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+}
+
+TEST_F(RecordTest, ARecordFileThatCannotBeWrittenSoundsTheErrorAndPlayGoesOn) {
+    ASSERT_EQ(mkdir(RecordFileName, 0755), 0);  // as root, only a directory stops the write
+    clickMove("e2e4");
+    runGame();
+    EXPECT_EQ(headless::countErrorSounds(), 2u);  // the game's line break and the move
+    EXPECT_EQ(gameHistory.historyPos, 1);
+    EXPECT_EQ(typeOn("e4"), WhitePawn);
+}
+
+}  // namespace
+}  // namespace tavlo::test

@@ -1,0 +1,226 @@
+// Saved-game files: the image's bytes, the file names, the refusal of every file that is not a
+// whole, consistent game, and saves that fail without destroying an earlier file.
+#include <sys/stat.h>
+
+#include <cstring>
+#include <functional>
+
+#include "engine/search.h"
+#include "game/game_history.h"
+#include "game/main_loop.h"
+#include "game/saved_game.h"
+#include "tests/game/game_fixture.h"
+#include "ui/board_view.h"
+
+namespace tavlo::test {
+namespace {
+
+class SavedGameTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        search.searchLevel = 2;
+    }
+    static uint16_t get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+};
+
+TEST_F(SavedGameTest, ASaveWritesTheGameStateAtItsOffsets) {
+    clickMove("e2e4");
+    typeKey('I');
+    typeKey('+');
+    typeKey('S');
+    EXPECT_EQ(mainLoop(), 0);
+    const Bytes file = readFile("save.001");
+    ASSERT_EQ(file.size(), 8614u);
+    EXPECT_EQ(file[squareOf("e4")], 0xBC);  // the Board: White's e-pawn (slot 15)
+    EXPECT_EQ(file[squareOf("e2")], 0);
+    EXPECT_EQ(file[128 + 4 * 15], squareOf("e4"));  // its PieceEntry's square
+    EXPECT_EQ(file[128 + 4 * 15 + 1], WhitePawn);
+    EXPECT_EQ(get16(file, 256 + 4 * 4), 21);  // a mobility weight
+    // The history's first record: e2-e4 as a double step, the en-passant square before it none.
+    EXPECT_EQ(file[384], squareOf("e4"));
+    EXPECT_EQ(file[385], squareOf("e2") | 0x80);
+    EXPECT_EQ(file[384 + 3], 0xBC);
+    EXPECT_EQ(file[384 + 13], NoEpSquare);
+    EXPECT_EQ(get16(file, 8576), 400);
+    EXPECT_EQ(get16(file, 8578), 400);
+    for (int i = 8580; i < 8592; ++i) EXPECT_EQ(file[i], 0) << i;
+    EXPECT_EQ(file[8593], BlackToMove);
+    EXPECT_EQ(file[8595], 0x80);
+    EXPECT_EQ(file[8597], 0);  // castling bytes: both sides keep both rights
+    EXPECT_EQ(file[8598], 0);
+    EXPECT_EQ(static_cast<int16_t>(get16(file, 8609)), search.drawScore);
+    EXPECT_NE(search.drawScore, 0);
+    EXPECT_EQ(file[8611], 3);
+    EXPECT_EQ(file[8612], 1);
+    EXPECT_EQ(file[8613], 0xA6);
+}
+
+TEST_F(SavedGameTest, ALoadRestoresTheSavedGame) {
+    clickMoves({"e2e4", "e7e5"});
+    typeKey('I');
+    typeKey('S');
+    clickMove("g1f3", true);
+    typeKey('<');
+    typeKey('<');
+    typeKey('+');
+    typeKey('I');
+    typeKey('C');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(typeOn("e4"), WhitePawn);
+    EXPECT_EQ(typeOn("e5"), BlackPawn);
+    EXPECT_EQ(typeOn("g1"), Knight);
+    EXPECT_EQ(gameHistory.historyPos, 2);
+    EXPECT_EQ(gameHistory.historyEnd, 2);
+    EXPECT_EQ(search.searchLevel, 2);
+    EXPECT_EQ(boardView.boardFlipped, 1);
+    EXPECT_EQ(position.gameSideToMove, WhiteToMove);
+    EXPECT_EQ(gameEpSquare(), NoEpSquare);
+}
+
+TEST_F(SavedGameTest, TheThousandthSaveIsSave000) {
+    headless::push(headless::Idle{1});
+    typeKey('S');
+    startGame();
+    runSteps(PlayStep::Start, [](PlayStep step) { return step == PlayStep::Poll; });
+    playState.fileNumber = 999;
+    runSteps(PlayStep::Poll, [](PlayStep step) { return step == PlayStep::Input; });
+    EXPECT_TRUE(fileExists("save.000"));
+    EXPECT_EQ(playState.fileNumber, 1000);
+    EXPECT_STREQ(savedGameName(1001).text, "save.001");
+}
+
+// What a refused load must leave exactly as it was.
+struct GameSnapshot {
+    Board board;
+    PieceList pieces;
+    Move history[HistoryCapacity];
+    uint16_t historyPos, historyEnd;
+    SideCode side;
+    CastlingRights rights[2];
+    uint8_t ep, level, flipped;
+    int16_t drawScore;
+
+    static GameSnapshot take() {
+        GameSnapshot s;
+        s.board = position.board;
+        s.pieces = position.pieceList;
+        std::memcpy(s.history, gameHistory.records, sizeof s.history);
+        s.historyPos = gameHistory.historyPos;
+        s.historyEnd = gameHistory.historyEnd;
+        s.side = position.gameSideToMove;
+        s.rights[0] = position.gameCastlingRights[0];
+        s.rights[1] = position.gameCastlingRights[1];
+        s.ep = gameEpSquare();
+        s.level = search.searchLevel;
+        s.flipped = boardView.boardFlipped;
+        s.drawScore = search.drawScore;
+        return s;
+    }
+    bool operator==(const GameSnapshot& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
+};
+
+struct BadFile {
+    const char* name;
+    std::function<void(Bytes&)> damage;
+};
+
+class BadSavedGameTest : public SavedGameTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSavedGameTest, IsRefusedWithTheErrorSoundAndTheGameStaysAsItWas) {
+    // A good file of a later position, damaged.
+    writePositionFile("r3k2r/pppq1ppp/8/8/8/8/PPPQ1PPP/R3K2R w KQkq - 0 1", 5);
+    Bytes file = readFile("save.001");
+    GetParam().damage(file);
+    writeFile("save.001", file);
+
+    resetProgram();
+    search.searchLevel = 2;
+    clickMove("e2e4");
+    typeKey('C');
+    clickMove("e7e5");  // the game goes on
+    GameSnapshot before{};
+    bool unchanged = false;
+    runGame([&](PlayStep step) {
+        if (step == PlayStep::Poll && headless::pendingEvents() == 7) before = GameSnapshot::take();
+        if (step == PlayStep::Poll && headless::pendingEvents() == 6) unchanged = GameSnapshot::take() == before;
+    });
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(playState.fileNumber, 1);
+    EXPECT_EQ(typeOn("e5"), BlackPawn);
+    EXPECT_EQ(gameHistory.historyPos, 2);
+}
+
+constexpr size_t PieceAt(unsigned slot) { return 128 + 4 * slot; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, BadSavedGameTest,
+    ::testing::Values(
+        BadFile{"Short", [](Bytes& b) { b.pop_back(); }},
+        BadFile{"Long", [](Bytes& b) { b.push_back(0xA6); }},
+        BadFile{"Empty", [](Bytes& b) { b.clear(); }},
+        BadFile{"WrongLastByte", [](Bytes& b) { b[8613] = 0xA7; }},
+        BadFile{"IdOnTheBoardWithoutItsEntry", [](Bytes& b) { b[squareOf("e4")] = 0x94; }},
+        BadFile{"EntryNotOnItsSquare", [](Bytes& b) { b[PieceAt(4)] = squareOf("e4"); }},
+        BadFile{"EntryOffTheBoard", [](Bytes& b) { b[PieceAt(8)] = 0x68; }},
+        BadFile{"NotAPieceId", [](Bytes& b) { b[squareOf("e4")] = 0x81; }},
+        BadFile{"ByteOffTheBoard", [](Bytes& b) { b[0x08] = 0x80; }},
+        BadFile{"KingCaptured", [](Bytes& b) { b[PieceAt(16)] = 0x80; b[squareOf("e8")] = 0; }},
+        BadFile{"UnknownType", [](Bytes& b) { b[PieceAt(1) + 1] = 0x2C; }},
+        BadFile{"UnalignedType", [](Bytes& b) { b[PieceAt(1) + 1] = 0x15; }},
+        BadFile{"CastlingRookAwayWithTheRightKept",
+                [](Bytes& b) {
+                    b[squareOf("h1")] = 0;
+                    b[squareOf("g1")] = 0x8C;
+                    b[PieceAt(3)] = squareOf("g1");
+                }},
+        BadFile{"UncastledKingAwayWithARightKept",
+                [](Bytes& b) {
+                    b[squareOf("e8")] = 0;
+                    b[squareOf("e6")] = 0xC0;
+                    b[PieceAt(16)] = squareOf("e6");
+                }},
+        BadFile{"HistoryOffsetBetweenRecords", [](Bytes& b) { b[8576] = 0x91; }},
+        BadFile{"HistoryOffsetBeforeTheHistory", [](Bytes& b) { b[8576] = 0; b[8577] = 0; }},
+        BadFile{"HistoryEndBeyondTheHistory",
+                [](Bytes& b) {
+                    b[8578] = static_cast<uint8_t>((384 + 16 * 513) & 0xFF);
+                    b[8579] = static_cast<uint8_t>((384 + 16 * 513) >> 8);
+                }},
+        BadFile{"HistoryPosBeyondItsEnd", [](Bytes& b) { b[8576] = 0x90; }},
+        BadFile{"HistoryRecordWithoutAPiece",
+                [](Bytes& b) {
+                    b[8578] = 0x90;  // historyEnd 1: record 0 can be replayed
+                    b[384 + 3] = 0x05;
+                }},
+        BadFile{"LevelOne", [](Bytes& b) { b[8611] = 1; }},
+        BadFile{"LevelThirteen", [](Bytes& b) { b[8611] = 13; }},
+        BadFile{"SideCodeUnknown", [](Bytes& b) { b[8593] = 0x40; }},
+        BadFile{"CastlingBitsUnknown", [](Bytes& b) { b[8597] = 0x01; }}),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+TEST_F(SavedGameTest, AFailedSaveSoundsTheErrorAndKeepsTheEarlierFile) {
+    writeFile("save.001", {1, 2, 3});
+    ASSERT_EQ(mkdir("save.001.tmp", 0755), 0);  // as root, only a directory stops the write
+    typeKey('S');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(playState.fileNumber, 0);
+    EXPECT_EQ(readFile("save.001"), (Bytes{1, 2, 3}));
+}
+
+TEST_F(SavedGameTest, ASaveOverAnEarlierFileReplacesItWhole) {
+    writeFile("save.001", Bytes(9000, 0xEE));
+    typeKey('S');
+    EXPECT_EQ(mainLoop(), 0);
+    const Bytes file = readFile("save.001");
+    EXPECT_EQ(file.size(), 8614u);
+    EXPECT_EQ(file[8613], 0xA6);
+    EXPECT_FALSE(fileExists("save.001.tmp"));
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+}
+
+}  // namespace
+}  // namespace tavlo::test
