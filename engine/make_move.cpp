@@ -1,5 +1,6 @@
 #include "engine/make_move.h"
 
+
 #include "engine/wrap16.h"
 
 namespace tavlo {
@@ -111,16 +112,10 @@ Selected selectAndMake(SearchNode& node) {
 MoveIndex selectBest(SearchNode& node) {
     node.movesLeft = wrap16(node.movesLeft - 1);
     if (node.movesLeft < 0) return NoMove;
-    const SearchNode& parent = (&node)[-1];
-    const Move* records = search.arena.records;
-    MoveIndex best = parent.listEnd;
-    int16_t bestKey = records[best].orderKey;
-    for (MoveIndex i = parent.listEnd + 1; i < parent.listEnd + node.moveCount; ++i) {
-        if (records[i].orderKey >= bestKey) {
-            best = i;
-            bestKey = records[i].orderKey;
-        }
-    }
+    const MoveIndex first = (&node)[-1].listEnd;
+    MoveIndex best = first;
+    for (MoveIndex i = first + 1; i < first + node.moveCount; ++i)
+        if (moveAt(i).orderKey >= moveAt(best).orderKey) best = i;  // the later Move on ties
     return best;
 }
 

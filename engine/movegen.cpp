@@ -35,23 +35,26 @@ struct Generator {
 
     Move& last() { return search.arena.records[write - 1]; }
 
-    void add(Square from, Square to, PieceId mover, PieceId captured) {
-        write = addScoredMove(node, killer, movesAdded, write, from, to, mover, captured, base);
+    void add(Square from, Square to, PieceId mover, PieceId captured, uint8_t mask = 0,
+             uint8_t fromFlags = 0) {
+        write = addScoredMove(node, killer, movesAdded, write, from, to, mover, captured, base,
+                              mask, fromFlags);
     }
 
     // The step rule for one target. Answers the target's content: 0 empty (Move added),
     // 1 blocked or off the board, 2 capture added, 3 enemy king.
+    // `mask` is the Move's rightsMask.
     enum Target { Empty, Blocked, Captured, EnemyKing };
-    Target step(Square from, unsigned target, PieceId mover) {
+    Target step(Square from, unsigned target, PieceId mover, uint8_t mask) {
         if (!isOnBoard(target)) return Blocked;
         PieceId piece = position.board.squares[target];
         if (piece == 0) {
-            add(from, static_cast<Square>(target), mover, 0);
+            add(from, static_cast<Square>(target), mover, 0, mask);
             return Empty;
         }
         if (sameSide(piece, mover)) return Blocked;
         if (isKing(piece)) return EnemyKing;
-        add(from, static_cast<Square>(target), mover, piece);
+        add(from, static_cast<Square>(target), mover, piece, mask);
         return Captured;
     }
 
@@ -61,11 +64,9 @@ struct Generator {
             unsigned target = from;
             for (;;) {
                 target = (target + deltas[d]) & 0xFF;
-                Target t = step(from, target, mover);
+                Target t = step(from, target, mover, mask);
                 if (t == EnemyKing) return true;
-                if (t == Blocked) break;
-                last().rightsMask = mask;
-                if (t == Captured) break;
+                if (t != Empty) break;
             }
         }
         return false;
@@ -73,9 +74,7 @@ struct Generator {
 
     bool steps(Square from, PieceId mover, const int* deltas, uint8_t mask) {
         for (int d = 0; d < 8; ++d) {
-            Target t = step(from, (from + deltas[d]) & 0xFF, mover);
-            if (t == EnemyKing) return true;
-            if (t != Blocked) last().rightsMask = mask;
+            if (step(from, (from + deltas[d]) & 0xFF, mover, mask) == EnemyKing) return true;
         }
         return false;
     }
@@ -172,10 +171,8 @@ struct Generator {
                 add(from, static_cast<Square>(push), mover, 0);
                 const bool onStartRank = forward < 0 ? row >= 5 : row <= 2;
                 const unsigned twoAhead = (from + 2 * forward) & 0xFF;
-                if (onStartRank && position.board.squares[twoAhead] == 0) {
-                    add(from, static_cast<Square>(twoAhead), mover, 0);
-                    last().from |= SquareFlagHigh;
-                }
+                if (onStartRank && position.board.squares[twoAhead] == 0)
+                    add(from, static_cast<Square>(twoAhead), mover, 0, 0, SquareFlagHigh);  // double step
             }
         }
         if (pawnCapture(from, from + towardH, mover, promotion, pawnType)) return true;

@@ -18,10 +18,12 @@ struct SquareTableSet {
 extern const SquareTableSet SquareTables;
 
 // The scoring step on a node record, which may be a generator's working copy: `killer` is
-// the parent's killer and `movesAdded` the generation's counter.
+// the parent's killer and `movesAdded` the generation's counter. A generator may pass the
+// rightsMask and the origin's flag bits it would otherwise amend at once.
 inline MoveIndex addScoredMove(SearchNode& node, const uint8_t (&killer)[2], uint16_t& movesAdded,
                                MoveIndex write, Square from, Square to, PieceId mover,
-                               PieceId captured, int16_t base) {
+                               PieceId captured, int16_t base, uint8_t rightsMask = 0,
+                               uint8_t fromFlags = 0) {
     const uint8_t* table = SquareTables.bytes[slotOf(mover)];
     int16_t start = base;
     if (captured != 0) {
@@ -38,12 +40,13 @@ inline MoveIndex addScoredMove(SearchNode& node, const uint8_t (&killer)[2], uin
     }
     if (killer[0] == to && killer[1] == from) node.killerMove = write;
 
-    // The record in two stores: to, from, captured, mover, score, searchValue; then orderKey,
-    // with the promotion fields, rightsMask and prevEpSquare zero.
+    // The record in two stores: to, from, captured, mover, score, searchValue; then the
+    // promotion fields and prevEpSquare zero, rightsMask and orderKey.
     const uint64_t scoreBits = static_cast<uint16_t>(score);
-    const uint64_t low = to | uint64_t{from} << 8 | uint64_t{captured} << 16 |
-                         uint64_t{mover} << 24 | scoreBits << 32 | scoreBits << 48;
-    const uint64_t high = scoreBits << 48;
+    const uint64_t low = to | uint64_t{static_cast<uint8_t>(from | fromFlags)} << 8 |
+                         uint64_t{captured} << 16 | uint64_t{mover} << 24 | scoreBits << 32 |
+                         scoreBits << 48;
+    const uint64_t high = uint64_t{rightsMask} << 32 | scoreBits << 48;
     std::memcpy(&search.arena.records[write], &low, 8);
     std::memcpy(reinterpret_cast<uint8_t*>(&search.arena.records[write]) + 8, &high, 8);
     ++movesAdded;

@@ -68,6 +68,7 @@ void searchFromRoot(bool keepLists) {
     };
 
     if (keepLists) {
+        search.moveOrder[0].reset();  // the caller has re-keyed the root list
         position.sideToMove = otherSide(position.sideToMove);
         step = Step::AfterGeneration;
     }
@@ -79,6 +80,7 @@ void searchFromRoot(bool keepLists) {
 
         switch (step) {
             case Step::Enter:
+                search.moveOrder[n].reset();
                 search.movesAdded = 0;
                 N.killerMove = NoMove;
                 N.mobilityTerm = 0;
@@ -121,17 +123,16 @@ void searchFromRoot(bool keepLists) {
                 break;
             }
 
-            case Step::Next: {
-                Selected selected = selectAndMake(N);
-                if (selected.move == NoMove) {
+            case Step::Next:
+                // selectAndMake, with the selection kept in a heap for this node.
+                m = search.moveOrder[n].next(N);
+                if (m == NoMove) {
                     step = Step::Exhausted;
                 } else {
-                    m = selected.move;
-                    base[n + 1] = wrap16(-selected.value);
+                    base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
                     step = Step::Try;
                 }
                 break;
-            }
 
             case Step::Try: {
                 N.currentMove = m;

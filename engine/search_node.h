@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/move.h"
+#include "engine/move_order.h"
 #include "engine/position.h"
 
 namespace tavlo {
@@ -61,6 +62,7 @@ struct Search {
     int16_t marginStep = 0;
     uint32_t generatedTotal = 0;
     uint32_t triedTotal = 0;
+    MoveOrder moveOrder[DeepestLevel];  // levels 0 to 11 select; the deepest level never does
     // Root Moves (by offset in the root list) whose reply found a king capture.
     bool illegalAtRoot[MaxMovesPerList] = {};
 };

@@ -1,0 +1,74 @@
+// Full searches (mode 0x00) from the initial position and a fixed set of middlegame and
+// endgame positions: time per search and generated Moves per second.
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/engine/positions.h"
+#include "engine/fen.h"
+#include "engine/search.h"
+
+namespace tavlo::bench {
+namespace {
+
+std::vector<const char*> positionSet() {
+    std::vector<const char*> set = {"startpos"};
+    for (const char* fen : MiddlegamePositions) set.push_back(fen);
+    for (const char* fen : EndgamePositions) set.push_back(fen);
+    return set;
+}
+
+void setUp(const char* fen) {
+    resetEngine();
+    std::string error;
+    if (!setUpFromFen(fen, error)) throw std::runtime_error(error);
+}
+
+// One search of one position at one level per iteration.
+void FullSearch(benchmark::State& state, const char* fen) {
+    const int level = static_cast<int>(state.range(0));
+    uint64_t generated = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setUp(fen);
+        search.searchLevel = static_cast<uint8_t>(level);
+        state.ResumeTiming();
+        runEngine(0x00);
+        generated += search.generatedTotal;
+    }
+    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
+    state.counters["generated"] = static_cast<double>(search.generatedTotal);
+}
+
+// Every position of the set at one level, one after the other: the set's average rate.
+void PositionSet(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    uint64_t generated = 0;
+    for (auto _ : state) {
+        for (const char* fen : positionSet()) {
+            state.PauseTiming();
+            setUp(fen);
+            search.searchLevel = static_cast<uint8_t>(level);
+            state.ResumeTiming();
+            runEngine(0x00);
+            generated += search.generatedTotal;
+        }
+    }
+    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
+}
+
+const int registered = [] {
+    for (int level : {4, 6, 8, 10, 12})
+        benchmark::RegisterBenchmark("InitialPosition", FullSearch, "startpos")
+            ->Arg(level)->Unit(benchmark::kMillisecond)->Iterations(level >= 10 ? 1 : 0 + (level < 10 ? 3 : 1));
+    for (int level : {4, 6, 8})
+        benchmark::RegisterBenchmark("PositionSet", PositionSet)->Arg(level)->Unit(benchmark::kMillisecond)->Iterations(1);
+    return 0;
+}();
+
+}  // namespace
+}  // namespace tavlo::bench
+
+BENCHMARK_MAIN();
