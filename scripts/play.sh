@@ -1,8 +1,30 @@
 #!/usr/bin/env bash
-# Builds Tavlo and starts it in a window.
+# Builds Tavlo and starts it in a window, in a directory of its own outside the source tree:
+# the game reads its pictures and writes its image cache, "mosse.txt" and its saved games
+# ("save.001", ...) in the current directory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source_dir=$(pwd)
 bash scripts/deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build/release -j "$(nproc)"
-echo "Built: $(ls build/release/tools/tavlo-engine 2>/dev/null || true)"
+cmake --build build/release --target tavlo -j "$(nproc)"
+
+data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/tavlo"
+mkdir -p "$data_dir"
+changed=0
+for bmp in "$source_dir"/assets/*.bmp; do
+  [ -e "$bmp" ] || continue
+  target="$data_dir/$(basename "$bmp")"
+  if ! cmp -s "$bmp" "$target"; then
+    cp "$bmp" "$target"
+    changed=1
+  fi
+done
+# The cache holds the decoded pictures: rebuild it when any picture changed.
+if [ "$changed" -eq 1 ]; then
+  rm -f "$data_dir/tavlo.dat"
+fi
+
+echo "Playing in $data_dir (moves in mosse.txt, saved games in save.NNN)"
+cd "$data_dir"
+exec "$source_dir/build/release/game/tavlo"

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The real game in its window: two clicks play e2-e4, "M" lets the engine reply, the screen is
+# compared with the headless rendering of the same moves, and Escape ends the run with status 0.
+# Usage: game_window_test.sh <tavlo> <game_render> <assets dir>
+set -uo pipefail
+tavlo=$1
+render=$2
+assets=$3
+
+if [ -z "${DISPLAY_READY:-}" ]; then
+  for tool in xvfb-run xdotool import convert compare; do
+    command -v "$tool" > /dev/null || { echo "missing $tool (scripts/deps.sh installs it)"; exit 1; }
+  done
+  export DISPLAY_READY=1
+  exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2> /dev/null' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Both runs start from the same pictures: a copy of the assets, or none at all.
+mkdir -p "$work/game" "$work/render"
+for bmp in "$assets"/*.bmp; do
+  [ -e "$bmp" ] && cp "$bmp" "$work/game/" && cp "$bmp" "$work/render/"
+done
+
+# Waits until the record file has at least n bytes.
+wait_for_record() {  # bytes seconds
+  for _ in $(seq $(($2 * 10))); do
+    [ -f "$work/game/mosse.txt" ] && [ "$(stat -c %s "$work/game/mosse.txt")" -ge "$1" ] && return 0
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.1
+  done
+  return 1
+}
+
+click() {  # window x y
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.2
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+  sleep 0.2
+}
+
+(cd "$work/game" && exec "$tavlo" > "$work/out" 2> "$work/err") &
+pid=$!
+window=$(xdotool search --sync --onlyvisible --name '^Tavlo$' | head -1)
+# The game's line break is written when the play loop starts.
+wait_for_record 2 20 || { fail "the game did not start"; cat "$work/err"; exit 1; }
+sleep 0.5
+
+# e2 and e4 at twice the screen's scale: screen (232, 360) and (232, 264).
+click 464 720
+click 464 528
+wait_for_record 17 10 || fail "e2-e4 was not recorded"
+xdotool windowfocus "$window"
+xdotool key --window "$window" M
+# The reply: a space and Black's 8 characters.
+wait_for_record 26 60 || fail "the engine's reply was not recorded"
+sleep 1  # the board is drawn after the record file is written
+import -window "$window" "png:$work/shot.png"
+xdotool key --window "$window" Escape
+
+for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2> /dev/null; then
+  fail "the game did not end after Escape"
+else
+  wait "$pid"; status=$?; pid=
+  [ $status -eq 0 ] || fail "exit status $status after Escape"
+fi
+
+record=$(tr '\r\n' '|#' < "$work/game/mosse.txt")
+case "$record" in
+  "|#|#001. Pe2-e4   "[A-Z][a-h][1-8][-x][a-h][1-8]"  ") ;;
+  *) fail "mosse.txt holds '$record'" ;;
+esac
+
+# The same moves on the headless platform, and the two screens side by side.
+(cd "$work/render" && "$render" "$work/expected.ppm") || fail "the headless rendering failed"
+size=$(identify -format '%wx%h' "$work/shot.png")
+[ "$size" = 1280x960 ] || fail "window is $size, expected 1280x960"
+# Masked in both: the clock box (the time differs) and the pointer's area around e4.
+mask=(-fill black -draw "rectangle 400,376 500,404" -draw "rectangle 200,232 264,296")
+convert "$work/shot.png" -sample 50% "${mask[@]}" "png:$work/actual.png"
+convert "$work/expected.ppm" "${mask[@]}" "png:$work/expected.png"
+differing=$(compare -metric AE "$work/actual.png" "$work/expected.png" "$work/diff.png" 2>&1)
+[ "$differing" = 0 ] || fail "$differing pixels differ from the headless rendering"
+
+if [ $failures -ne 0 ]; then
+  echo "--- game output"; cat "$work/out" "$work/err"
+  echo "--- record: $record"
+  exit 1
+fi
+echo "the game in its window matches the headless rendering"
