@@ -12,6 +12,7 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,10 +34,10 @@ struct Bitmap {
     bool at(int x, int y) const { return ink[static_cast<size_t>(y * width + x)] != 0; }
 };
 
-// Renders one character, monochrome and hinted, with a horizontal scale (16.16 fixed point).
-Bitmap render(FT_Face face, unsigned long code, FT_Fixed xScale, bool mono) {
-    FT_Matrix matrix{xScale, 0, 0, 0x10000};
-    FT_Set_Transform(face, &matrix, nullptr);
+// Renders one character, hinted, at a pixel width and height of the em (a width other than the
+// height makes the face narrower or wider, hinted on the pixel grid all the same).
+Bitmap render(FT_Face face, unsigned long code, int width, int height, bool mono) {
+    FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(width), static_cast<FT_UInt>(height));
     FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Char(face, code, flags) != 0) {
         std::fprintf(stderr, "cannot render code %lu\n", code);
@@ -93,12 +94,22 @@ int importGlyphs(FT_Library library, const char* fontPath, int pixelSize, const 
     for (unsigned code = 32; code <= 126; ++code) {
         int advance = tavlo::GlyphAdvance[static_cast<uint8_t>(code)];
         int room = advance - 1;  // ink columns available, one column kept clear on the right
-        Bitmap b;
+        Bitmap b = render(face, code, pixelSize, pixelSize, true);
         int first = 0, last = -1;
-        for (FT_Fixed scale = 0x10000; scale > 0x6000; scale -= 0x0800) {
-            b = render(face, code, scale, true);
+        inkColumns(b, first, last);
+        for (int width = pixelSize - 1; last - first + 1 > room && width >= pixelSize / 2; --width) {
+            b = render(face, code, width, pixelSize, true);
             inkColumns(b, first, last);
-            if (last - first + 1 <= room) break;
+        }
+        if (std::isalnum(static_cast<int>(code)) && last - first + 1 >= 5 && last - first + 1 < room - 1) {
+            // Widen while one clear column stays on each side.
+            for (int width = pixelSize + 1; width <= pixelSize * 3 / 2; ++width) {
+                Bitmap wider = render(face, code, width, pixelSize, true);
+                int f = 0, l = -1;
+                inkColumns(wider, f, l);
+                if (l - f + 1 > room - 1) break;
+                b = wider, first = f, last = l;
+            }
         }
         int inkWidth = last - first + 1;
         if (inkWidth > room) {
@@ -146,7 +157,7 @@ int importTitle(FT_Library library, const char* fontPath, int pixelSize, const c
             FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &kern);
             pen += static_cast<int>(kern.x >> 6);
         }
-        Bitmap b = render(face, static_cast<unsigned char>(*c), 0x10000, false);
+        Bitmap b = render(face, static_cast<unsigned char>(*c), pixelSize, pixelSize, false);
         for (int y = 0; y < b.height; ++y)
             for (int x = 0; x < b.width; ++x) {
                 int cx = pen + b.left + x, cy = baseline - b.top + y;
