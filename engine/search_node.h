@@ -62,7 +62,7 @@ struct Search {
     int16_t marginStep = 0;
     uint32_t generatedTotal = 0;
     uint32_t triedTotal = 0;
-    MoveOrder moveOrder[DeepestLevel];  // levels 0 to 11 select; the deepest level never does
+    MoveOrder moveOrder[DeepestLevel + 1];  // one per level: Enter resets it at level 12 too
     // Root Moves (by offset in the root list) whose reply found a king capture.
     bool illegalAtRoot[MaxMovesPerList] = {};
 };
