@@ -1,12 +1,14 @@
 // The engine's command line: perft, divide and search over a FEN position.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
 #include "engine/coordinate_notation.h"
 #include "engine/fen.h"
 #include "engine/perft.h"
 #include "engine/search.h"
+#include "tools/tavlo-engine/uci.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ int usage() {
         "usage: tavlo-engine perft FEN DEPTH\n"
         "       tavlo-engine divide FEN DEPTH\n"
         "       tavlo-engine search FEN LEVEL MODE [MODE...]\n"
+        "       tavlo-engine uci\n"
         "FEN is a quoted Forsyth-Edwards position or startpos; MODE is hexadecimal (0x00, 0x11, 0x21).\n",
         stderr);
     return 2;
@@ -111,6 +114,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if ((command == "perft" || command == "divide") && argc == 4)
         return perftCommand(argv[2], argv[3], command == "divide");
+    if (command == "uci" && argc == 2) return runUci(std::cin, std::cout);
     if (command == "search" && argc >= 5) return searchCommand(argv[2], argv[3], argv + 4, argc - 4);
     return usage();
 }

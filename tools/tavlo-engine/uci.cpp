@@ -1,0 +1,178 @@
+#include "tools/tavlo-engine/uci.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/coordinate_notation.h"
+#include "engine/fen.h"
+#include "engine/game_move.h"
+#include "engine/search.h"
+
+namespace tavlo {
+
+namespace {
+
+constexpr int MinLevel = 2, MaxLevel = 12, DefaultLevel = 4;
+constexpr int16_t MateThreshold = 32754;
+
+struct UciSession {
+    std::ostream& out;
+    int level = DefaultLevel;
+    std::string position = "startpos";  // the last position command that was taken whole
+    std::vector<std::string> moves = {};
+    bool pendingBestMove = false;       // an infinite search waits for "stop"
+    std::string bestMove = {};
+};
+
+// Sets up the FEN and plays the moves as the game plays them. Answers the first move that is
+// not legal there, or an empty text when all were played.
+std::string reach(const std::string& fen, const std::vector<std::string>& moves, std::string& error) {
+    const uint8_t level = search.searchLevel;
+    resetEngine();
+    search.searchLevel = level;
+    if (!setUpFromFen(fen, error)) return "fen";
+    runEngine(TwoPly | Silent);
+    for (const std::string& text : moves) {
+        Move* chosen = nullptr;
+        for (MoveIndex i = search.nodes.parentRecord().listEnd; i < rootNode().listEnd; ++i) {
+            if (coordinateText(moveAt(i)) == text) {
+                if (!isIllegalAtRoot(i)) chosen = &moveAt(i);
+                break;
+            }
+        }
+        if (!chosen) return text;
+        playGameMove(*chosen);
+        passTurn();
+    }
+    return "";
+}
+
+void positionCommand(UciSession& session, std::istringstream& words) {
+    std::string word, fen;
+    words >> word;
+    if (word == "startpos") {
+        fen = "startpos";
+        words >> word;
+    } else if (word == "fen") {
+        while (words >> word && word != "moves") fen += (fen.empty() ? "" : " ") + word;
+    } else {
+        session.out << "info string position needs startpos or fen" << std::endl;
+        return;
+    }
+    std::vector<std::string> moves;
+    if (word == "moves")
+        while (words >> word) moves.push_back(word);
+
+    std::string error;
+    const std::string refused = reach(fen, moves, error);
+    if (refused.empty()) {
+        session.position = fen;
+        session.moves = moves;
+        return;
+    }
+    if (refused == "fen")
+        session.out << "info string refused FEN: " << error << std::endl;
+    else
+        session.out << "info string illegal move " << refused << std::endl;
+    reach(session.position, session.moves, error);  // back to the position before
+}
+
+// The mate distance in moves of the side to move, as the game announces it; 0 for no mate.
+int mateIn(int16_t score) {
+    if (score < MateThreshold && (score > -MateThreshold || score == -32768)) return 0;
+    const int announced = (32768 - std::abs(score)) / 2 - 1;  // moves still needed after this one
+    return score > 0 ? announced + 1 : -std::max(announced, 1);
+}
+
+void goCommand(UciSession& session, std::istringstream& words) {
+    int level = session.level;
+    bool infinite = false;
+    for (std::string word; words >> word;) {
+        if (word == "depth") {
+            int depth = DefaultLevel;
+            words >> depth;
+            level = std::clamp(depth, MinLevel, MaxLevel);
+        } else if (word == "infinite") {
+            infinite = true;
+        }
+    }
+    search.searchLevel = static_cast<uint8_t>(level);
+    const auto start = std::chrono::steady_clock::now();
+    runEngine(0x00);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start).count();
+
+    const SearchNode& root = rootNode();
+    const bool noMove = (root.legalCount & 0xFF) == 0 || root.bestMove == NoMove;
+    session.out << "info depth " << level << " score ";
+    if (noMove) {
+        session.out << (runEngine(CheckTest | Silent) ? "mate 0" : "cp 0");
+    } else if (int mate = mateIn(root.bestScore)) {
+        session.out << "mate " << mate;
+    } else {
+        session.out << "cp " << root.bestScore;
+    }
+    session.out << " nodes " << search.generatedTotal << " time " << ms << " nps "
+                << search.generatedTotal * 1000ull / static_cast<unsigned long long>(std::max<long long>(ms, 1));
+    session.bestMove = noMove ? "0000" : coordinateText(moveAt(root.bestMove));
+    if (!noMove) session.out << " pv " << session.bestMove;
+    session.out << std::endl;
+    // The search leaves the position as it was; list its Moves again for the next command.
+    runEngine(TwoPly | Silent);
+    session.pendingBestMove = infinite;
+    if (!infinite) session.out << "bestmove " << session.bestMove << std::endl;
+}
+
+void setOption(UciSession& session, std::istringstream& words) {
+    std::string word, name, value;
+    words >> word;  // "name"
+    while (words >> word && word != "value") name += (name.empty() ? "" : " ") + word;
+    words >> value;
+    if (name != "Level") {
+        session.out << "info string unknown option " << name << std::endl;
+        return;
+    }
+    session.level = std::clamp(std::atoi(value.c_str()), MinLevel, MaxLevel);
+}
+
+}  // namespace
+
+int runUci(std::istream& in, std::ostream& out) {
+    UciSession session{.out = out};
+    std::string error;
+    reach(session.position, session.moves, error);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string command;
+        words >> command;
+        if (command == "uci") {
+            out << "id name Tavlo\nid author the Tavlo developers\n"
+                << "option name Level type spin default " << DefaultLevel << " min " << MinLevel
+                << " max " << MaxLevel << "\nuciok" << std::endl;
+        } else if (command == "isready") {
+            out << "readyok" << std::endl;
+        } else if (command == "ucinewgame") {
+            session.position = "startpos";
+            session.moves.clear();
+            reach(session.position, session.moves, error);
+        } else if (command == "setoption") {
+            setOption(session, words);
+        } else if (command == "position") {
+            positionCommand(session, words);
+        } else if (command == "go") {
+            goCommand(session, words);
+        } else if (command == "stop" && session.pendingBestMove) {
+            out << "bestmove " << session.bestMove << std::endl;
+            session.pendingBestMove = false;
+        } else if (command == "quit") {
+            break;
+        }
+    }
+    return 0;
+}
+
+}  // namespace tavlo
