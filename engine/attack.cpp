@@ -6,32 +6,21 @@ namespace tavlo {
 
 namespace {
 
-// Follows one ray from `square`; answers whether its first piece is an enemy of one of the
-// two attacking types.
-inline bool rayAttacks(Square square, int delta, PieceId king, uint8_t typeA, uint8_t typeB) {
-    unsigned target = square;
-    for (int step = 0; step < 7; ++step) {
-        target = (target + delta) & 0xFF;
-        if (!isOnBoard(target)) return false;
-        PieceId piece = position.board.squares[target];
-        if (piece == 0) continue;
-        if (sameSide(piece, king)) return false;
-        uint8_t type = entryOf(piece).type;
-        return type == typeA || type == typeB;
-    }
-    return false;
-}
+constexpr unsigned typeBit(PieceType type) { return 1u << (type >> 2); }
+constexpr unsigned RankAndFileAttackers =
+    typeBit(KingSideRook) | typeBit(QueenSideRook) | typeBit(Rook) | typeBit(Queen);
+constexpr unsigned DiagonalAttackers = typeBit(Bishop) | typeBit(Queen);
 
-inline bool rookLineAttacks(Square square, int delta, PieceId king) {
+// Follows one ray from `square`; answers whether its first piece is an enemy whose type is one
+// of `attackers`.
+inline bool rayAttacks(Square square, int delta, PieceId king, unsigned attackers) {
     unsigned target = square;
     for (int step = 0; step < 7; ++step) {
         target = (target + delta) & 0xFF;
         if (!isOnBoard(target)) return false;
         PieceId piece = position.board.squares[target];
         if (piece == 0) continue;
-        if (sameSide(piece, king)) return false;
-        uint8_t type = entryOf(piece).type;
-        return type == KingSideRook || type == QueenSideRook || type == Rook || type == Queen;
+        return !sameSide(piece, king) && (attackers >> (entryOf(piece).type >> 2) & 1);
     }
     return false;
 }
@@ -47,9 +36,9 @@ inline bool holdsEnemy(unsigned target, PieceId king, uint8_t type) {
 
 bool isAttacked(Square square, PieceId king) {
     for (int delta : {1, -1, 16, -16})
-        if (rookLineAttacks(square, delta, king)) return true;
+        if (rayAttacks(square, delta, king, RankAndFileAttackers)) return true;
     for (int delta : {15, 17, -15, -17})
-        if (rayAttacks(square, delta, king, Bishop, Queen)) return true;
+        if (rayAttacks(square, delta, king, DiagonalAttackers)) return true;
     for (int delta : {18, -14, 33, -31, 14, -18, 31, -33})
         if (holdsEnemy(square + delta, king, Knight)) return true;
     if (king == 0x80)
