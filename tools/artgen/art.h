@@ -4,11 +4,12 @@
 // name. An .art file is a list of blocks; '#' after a space or at the start of a line begins a
 // comment, and a line ending in '\' goes on in the next one.
 //
-//   style NAME dark C mid C light C midfrom V lightfrom V outline C seam C rim C detail C
-//         glint C dither V
+//   style NAME dark C mid C light C midfrom V lightfrom V outline C seam C rim C rimfrom V
+//         detail C glint C dither V
 //       How a shaded shape is coloured: each pixel's light (0 dark .. 1 bright, flat faces about
 //       0.55) picks the dark, mid or light tone; "outline" rings the silhouette, "seam" the
-//       parts inside it, "rim" the pixels just inside the outline; 255 means none.
+//       parts inside it, "rim" the pixels just inside the outline where their light reaches "rimfrom";
+//       255 means none.
 //   piece NAME ... end
 //       A chess piece on a 48 x 48 cell, made of layers drawn in order:
 //       "part SHAPE" (a shaded solid), "detail SHAPE" (lines in the detail colour),
@@ -55,6 +56,7 @@ struct Style {
     uint8_t dark = 8, mid = 7, light = 15;
     double midFrom = 0.3, lightFrom = 0.5;
     uint8_t outline = 0, seam = 0, rim = 255, detail = 0, glint = 15;
+    double rimFrom = -1;  // the rim shows only where the light is at least this
     double dither = 0;
 };
 

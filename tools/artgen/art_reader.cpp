@@ -142,6 +142,7 @@ private:
             else if (k == "outline") style.outline = colour(v);
             else if (k == "seam") style.seam = colour(v);
             else if (k == "rim") style.rim = colour(v);
+            else if (k == "rimfrom") style.rimFrom = real(v);
             else if (k == "detail") style.detail = colour(v);
             else if (k == "glint") style.glint = colour(v);
             else if (k == "dither") style.dither = real(v);

@@ -83,6 +83,7 @@ void paintShaded(Canvas& canvas, const std::vector<ShadedLayer>& layers, const S
     const size_t n = static_cast<size_t>(w * h);
     enum : uint8_t { None, Tone, Border, Fixed };
     std::vector<uint8_t> kind(n, None), colour(n, Key);
+    std::vector<double> lit(n, 0.0);
     Mask all(w, h);
     for (const ShadedLayer& layer : layers) {
         if (layer.kind != Layer::Part) {
@@ -104,6 +105,7 @@ void paintShaded(Canvas& canvas, const std::vector<ShadedLayer>& layers, const S
                 }
                 double v = light[i] + style.dither * bayer(x, y);
                 kind[i] = Tone;
+                lit[i] = light[i];
                 colour[i] = v >= style.lightFrom ? style.light : (v >= style.midFrom ? style.mid : style.dark);
             }
     }
@@ -119,7 +121,7 @@ void paintShaded(Canvas& canvas, const std::vector<ShadedLayer>& layers, const S
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 size_t i = static_cast<size_t>(y * w + x);
-                if (kind[i] != Tone || outside[i] > lineWidth + 1.01) continue;
+                if (kind[i] != Tone || outside[i] > lineWidth + 1.01 || lit[i] < style.rimFrom) continue;
                 colour[i] = style.rim;
             }
     }
