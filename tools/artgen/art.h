@@ -30,6 +30,7 @@
 //   fill C SHAPE           solid colour
 //   solid C O SHAPE        solid colour with a one-pixel border O
 //   frame C SHAPE          only the one-pixel border
+//   checker C1 C2 X Y SIZE SHAPE     squares of SIZE pixels from (X, Y), C1 where the first is
 //   lit STYLE SHAPE        a shaded solid, as the parts of a piece
 //   piece NAME STYLE DX DY SCALE     a piece, moved and scaled
 //   face raised|pressed    a button face filling the canvas, with its bevel

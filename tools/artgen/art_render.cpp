@@ -329,6 +329,18 @@ private:
             Mask m = shapeFrom(3);
             paintMask(canvas, m, colourOf(t[1]));
             paintMask(canvas, borderOf(m), colourOf(t[2]));
+        } else if (op == "checker") {
+            need(7);
+            Mask m = shapeFrom(6);
+            const double x0 = std::atof(t[3].c_str()) + dx, y0 = std::atof(t[4].c_str()) + dy, size = std::atof(t[5].c_str());
+            if (size <= 0) throw std::runtime_error("a checker's squares have a size");
+            for (int y = 0; y < canvas.height; ++y)
+                for (int x = 0; x < canvas.width; ++x) {
+                    if (!m.at(x, y)) continue;
+                    long i = static_cast<long>(std::floor((x - x0) / size)), j = static_cast<long>(std::floor((y - y0) / size));
+                    uint8_t c = colourOf((i + j) % 2 == 0 ? t[1] : t[2]);
+                    if (c != 255) canvas.set(x, y, c);
+                }
         } else if (op == "frame") {
             need(3);
             paintMask(canvas, borderOf(shapeFrom(2)), colourOf(t[1]));
