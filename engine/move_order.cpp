@@ -21,14 +21,13 @@ MoveIndex MoveOrder::next(SearchNode& node) {
     const MoveIndex first = (&node)[-1].listEnd;
     if (!built) {
         size = 0;
-        for (MoveIndex i = first; i < node.listEnd; ++i) heap[size++] = pairOf(moveAt(i), i);
-        std::make_heap(heap, heap + size);
+        for (MoveIndex i = first; i < node.listEnd; ++i) sorted[size++] = pairOf(moveAt(i), i);
+        std::sort(sorted, sorted + size);
         built = true;
     }
     // Every Move left at -32768 (or none left): a scan would answer the list's last Move.
-    if (size == 0 || (heap[0] >> 16) == 0) return static_cast<MoveIndex>(first + node.moveCount - 1);
-    std::pop_heap(heap, heap + size);
-    return static_cast<MoveIndex>(heap[--size] & 0xFFFF);
+    if (size == 0 || (sorted[size - 1] >> 16) == 0) return static_cast<MoveIndex>(first + node.moveCount - 1);
+    return static_cast<MoveIndex>(sorted[--size] & 0xFFFF);
 }
 
 }  // namespace tavlo

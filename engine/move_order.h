@@ -1,5 +1,5 @@
 // The search's own way to take a node's Moves in selectBest's order without scanning the
-// whole list for every Move: a heap of (orderKey, index) pairs built at the node's first
+// whole list for every Move: the (orderKey, index) pairs sorted once, at the node's first
 // selection. During a search only the Moves it hands out change their keys (unmake sets them
 // to -32768), so every answer equals a full scan's: the largest key, the later Move on ties,
 // and the list's last Move once every key is -32768.
@@ -14,11 +14,11 @@ namespace tavlo {
 struct SearchNode;
 
 struct MoveOrder {
-    uint32_t heap[MaxMovesPerList];  // (orderKey + 32768) << 16 | index, largest on top
+    uint32_t sorted[MaxMovesPerList];  // (orderKey + 32768) << 16 | index, largest last
     uint16_t size;
     bool built;
 
-    // Forget the heap: the node's list or its keys are new.
+    // Forget the order: the node's list or its keys are new.
     void reset() { built = false; }
 
     // As selectBest: counts movesLeft down, answers NoMove below 0, else the Move to try.

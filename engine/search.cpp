@@ -124,7 +124,7 @@ void searchFromRoot(bool keepLists) {
             }
 
             case Step::Next:
-                // selectAndMake, with the selection kept in a heap for this node.
+                // selectAndMake, with the node's order of selection kept in moveOrder.
                 m = search.moveOrder[n].next(N);
                 if (m == NoMove) {
                     step = Step::Exhausted;

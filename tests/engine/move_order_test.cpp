@@ -1,4 +1,4 @@
-// The search's heap of Moves hands them out exactly as selectBest's full scan does, ties,
+// The search's sorted order of Moves hands them out exactly as selectBest's full scan does, ties,
 // tried Moves and all-equal lists included.
 #include <random>
 
