@@ -116,6 +116,19 @@ TEST_F(CommandsTest, ReplayingATakenBackKingMoveTakesTheRightsAgain) {
     EXPECT_EQ(whiteRights(), KingSideBarred);
 }
 
+TEST_F(CommandsTest, TakeBackAfterTheTurnPassedGivesTheMoveBackToItsSide) {
+    writePositionFile("7k/5K2/8/6Q1/8/8/8/8 w - - 0 1", 2);
+    typeKey('C');
+    clickMove("g5g6");  // stalemates Black
+    typeKey(13);        // the engine, asked to move for Black, finds no move: the turn passes
+    typeKey('<');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(typeOn("g5"), Queen);
+    EXPECT_EQ(position.gameSideToMove, WhiteToMove);
+    EXPECT_EQ(gameHistory.historyPos, 0);
+}
+
 TEST_F(CommandsTest, LevelsStopAtTwoAndTwelveWithoutASound) {
     for (int i = 0; i < 4; ++i) typeKey('-');
     EXPECT_EQ(mainLoop(), 0);
