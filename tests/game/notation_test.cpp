@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "engine/fen.h"
@@ -24,6 +25,8 @@ struct NotationCase {
     uint8_t promoType;  // for a promotion; else 0
     const char* expected;  // the 9 printable characters
 };
+
+void PrintTo(const NotationCase& c, std::ostream* out) { *out << c.from << c.to << " " << c.expected; }
 
 class MoveTextTest : public GameTest, public ::testing::WithParamInterface<NotationCase> {};
 

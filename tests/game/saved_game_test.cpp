@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <ostream>
 
 #include "engine/search.h"
 #include "game/game_history.h"
@@ -125,6 +126,8 @@ struct BadFile {
     const char* name;
     std::function<void(Bytes&)> damage;
 };
+
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
 
 class BadSavedGameTest : public SavedGameTest, public ::testing::WithParamInterface<BadFile> {};
 
