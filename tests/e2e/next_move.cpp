@@ -3,9 +3,9 @@
 // notation (e7e5), the move a level-2 search chooses for the side to move. The reply-time
 // measurement uses it to play real games in the window.
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 
 #include "engine/coordinate_notation.h"
@@ -21,6 +21,19 @@ Square squareNamed(const std::string& s, size_t at) {
 }
 
 void listRoot() { runEngine(TwoPly | Silent); }
+
+bool in(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
+
+// The length of the move text at `at` ("ROO", "ROOO", "Pe2-e4", "Pe7xd8=C"), or 0.
+size_t moveTextAt(const std::string& s, size_t at) {
+    if (s.compare(at, 4, "ROOO") == 0) return 4;
+    if (s.compare(at, 3, "ROO") == 0) return 3;
+    if (at + 6 > s.size()) return 0;
+    if (!in(s[at], "RTDACP") || !in(s[at + 1], "abcdefgh") || !in(s[at + 2], "12345678") ||
+        !in(s[at + 3], "-x") || !in(s[at + 4], "abcdefgh") || !in(s[at + 5], "12345678"))
+        return 0;
+    return at + 8 <= s.size() && s[at + 6] == '=' && in(s[at + 7], "TDAC") ? 8 : 6;
+}
 
 // Plays the root Move the notation names; false when there is none.
 bool play(const std::string& text) {
@@ -69,12 +82,18 @@ int main(int argc, char** argv) {
 
     std::string error;
     setUpFromFen("startpos", error);
-    const std::regex move("R(OOO|OO)|[RTDACP][a-h][1-8][-x][a-h][1-8](=[TDAC])?");
-    for (std::sregex_iterator i(record.begin(), record.end(), move), end; i != end; ++i) {
-        if (!play(i->str())) {
-            std::fprintf(stderr, "cannot replay %s\n", i->str().c_str());
+    for (size_t at = 0; at < record.size();) {
+        const size_t length = moveTextAt(record, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        const std::string text = record.substr(at, length);
+        if (!play(text)) {
+            std::fprintf(stderr, "cannot replay %s\n", text.c_str());
             return 1;
         }
+        at += length;
     }
     search.searchLevel = 2;
     if (runEngine(Silent) || rootNode().bestMove == NoMove) {
