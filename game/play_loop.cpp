@@ -1,7 +1,7 @@
 #include "game/play_loop.h"
 
+#include "engine/game_move.h"
 #include "engine/search.h"
-#include "engine/wrap16.h"
 #include "game/commands.h"
 #include "game/game_history.h"
 #include "game/notation.h"
@@ -23,8 +23,6 @@ namespace {
 constexpr uint16_t BoardRight = BoardLeft + 8 * SquareSize;
 constexpr uint16_t BoardBottom = BoardTop + 8 * SquareSize;
 
-constexpr uint8_t ListSilent = TwoPly | Silent;  // the two-ply listing of the side to move
-
 PlayStep start() {
     tickSound();
     tickSound();
@@ -42,11 +40,7 @@ PlayStep nextTurn() {
     drawBoard();
     showClock();
     showPointer();
-    const CastlingRights first = position.gameCastlingRights[0];
-    position.gameCastlingRights[0] = position.gameCastlingRights[1];
-    position.gameCastlingRights[1] = first;
-    position.gameSideToMove = otherSide(position.gameSideToMove);
-    runEngine(ListSilent);
+    passTurn();
     return PlayStep::Turn;
 }
 
@@ -164,21 +158,18 @@ PlayStep judge() {
     return PlayStep::Play;
 }
 
+// The engine makes the Move, and the game's en-passant square, drawScore and castling rights
+// follow it.
 PlayStep play() {
-    search.drawScore = wrap16(-search.drawScore);
-    runEngine(PlayMove | Silent, playState.playMove);
+    playGameMove(*playState.playMove);
     return PlayStep::Record;
 }
 
 PlayStep record() {
     Move& move = *playState.playMove;
-    move.prevEpSquare = gameEpSquare();
-    gameEpSquare() = rootNode().epSquare;
     showMoveLine(move);
     appendHistory(move);
     recordMoveToFile();
-    search.drawScore = wrap16(search.drawScore - move.score);
-    position.gameCastlingRights[0] = rootNode().castlingRights;
     return PlayStep::NextTurn;
 }
 
