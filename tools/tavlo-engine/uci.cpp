@@ -1,6 +1,7 @@
 #include "tools/tavlo-engine/uci.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -127,16 +128,30 @@ void goCommand(UciSession& session, std::istringstream& words) {
     if (!infinite) session.out << "bestmove " << session.bestMove << std::endl;
 }
 
+// Option names are compared without regard to case, as clients may send them either way.
+bool sameName(const std::string& a, const std::string& b) {
+    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
 void setOption(UciSession& session, std::istringstream& words) {
     std::string word, name, value;
     words >> word;  // "name"
     while (words >> word && word != "value") name += (name.empty() ? "" : " ") + word;
     words >> value;
-    if (name != "Level") {
+    if (!sameName(name, "Level")) {
         session.out << "info string unknown option " << name << std::endl;
         return;
     }
-    session.level = std::clamp(std::atoi(value.c_str()), MinLevel, MaxLevel);
+    // A value that is not a number leaves the level as it was.
+    char* end = nullptr;
+    const long number = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != 0) {
+        session.out << "info string Level needs a number: " << value << std::endl;
+        return;
+    }
+    session.level = static_cast<int>(std::clamp<long>(number, MinLevel, MaxLevel));
 }
 
 }  // namespace
