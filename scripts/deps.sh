@@ -8,7 +8,10 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev
   clang libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils
+  stockfish
 )
+# The UCI match runs on Node; Node may come from elsewhere than Debian, so look for the command.
+command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
