@@ -10,6 +10,17 @@ namespace tavlo::platform {
 constexpr int ScreenWidth = 640;
 constexpr int ScreenHeight = 480;
 
+// The default palette of the 16-colour graphics mode: the colour that each index shows.
+struct Rgb {
+    uint8_t r, g, b;
+};
+static_assert(sizeof(Rgb) == 3);
+inline constexpr Rgb VgaPalette[16] = {
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},   {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},  {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+};
+
 // --- Video ---------------------------------------------------------------------------------
 
 // Switches to the graphics screen, remembering the state to restore. `pixels` is the

@@ -21,11 +21,17 @@ constexpr int WindowScale = 2;
 constexpr int IdleWaitMilliseconds = 5;
 constexpr size_t KeyQueueSize = 64;
 
-// The default palette of the 16-colour graphics mode, as 0xAARRGGBB.
-constexpr uint32_t Palette[16] = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF,
+// The palette as the texture's 0xAARRGGBB pixels.
+struct ArgbPalette {
+    uint32_t colours[16];
 };
+constexpr ArgbPalette Palette = [] {
+    ArgbPalette palette{};
+    for (int i = 0; i < 16; ++i)
+        palette.colours[i] = 0xFF000000u | uint32_t{VgaPalette[i].r} << 16 | uint32_t{VgaPalette[i].g} << 8 |
+                             VgaPalette[i].b;
+    return palette;
+}();
 
 struct SdlState {
     unsigned started = 0;  // SDL subsystems running
@@ -184,7 +190,7 @@ void showFrame() {
     for (int y = 0; y < ScreenHeight; ++y) {
         uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texturePixels) + y * pitch);
         const uint8_t* source = state.lastShown + y * ScreenWidth;
-        for (int x = 0; x < ScreenWidth; ++x) row[x] = Palette[source[x] & 0x0F];
+        for (int x = 0; x < ScreenWidth; ++x) row[x] = Palette.colours[source[x] & 0x0F];
     }
     SDL_UnlockTexture(state.texture);
     SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);

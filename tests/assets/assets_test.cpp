@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
 
@@ -46,12 +47,6 @@ const std::map<std::string, Size> NamedSizes = {
     {"balfiere.bmp", {48, 48}}, {"bpedone.bmp", {48, 48}}, {"nre.bmp", {48, 48}},      {"ntorre.bmp", {48, 48}},
     {"nregina.bmp", {48, 48}}, {"ncavallo.bmp", {48, 48}}, {"nalfiere.bmp", {48, 48}}, {"npedone.bmp", {48, 48}},
 };
-
-// The default VGA palette, which the game's screen shows.
-const uint8_t Vga[16][3] = {{0, 0, 0},       {0, 0, 170},   {0, 170, 0},     {0, 170, 170},
-                            {170, 0, 0},     {170, 0, 170}, {170, 85, 0},    {170, 170, 170},
-                            {85, 85, 85},    {85, 85, 255}, {85, 255, 85},   {85, 255, 255},
-                            {255, 85, 85},   {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
 
 uint16_t slotOf(const std::string& file) {
     for (const NamedImage& image : ImageLoadOrder)
@@ -187,10 +182,10 @@ TEST_F(AssetsTest, HeadersArePlainAndPalettesShowTheScreenColours) {
         EXPECT_EQ(u32(b, 10), 118u);
         EXPECT_EQ(b.size(), 118u + width / 2 * height);
         for (int i = 0; i < 16; ++i) {
-            const uint8_t* vga = Vga[BmpColourMap[i]];
-            EXPECT_EQ(b[54 + 4 * i + 2], vga[0]) << "palette entry " << i;
-            EXPECT_EQ(b[54 + 4 * i + 1], vga[1]) << "palette entry " << i;
-            EXPECT_EQ(b[54 + 4 * i + 0], vga[2]) << "palette entry " << i;
+            const platform::Rgb& vga = platform::VgaPalette[BmpColourMap[i]];
+            EXPECT_EQ(b[54 + 4 * i + 2], vga.r) << "palette entry " << i;
+            EXPECT_EQ(b[54 + 4 * i + 1], vga.g) << "palette entry " << i;
+            EXPECT_EQ(b[54 + 4 * i + 0], vga.b) << "palette entry " << i;
         }
     }
 }

@@ -15,13 +15,6 @@ namespace {
 
 using namespace tavlo;
 
-constexpr uint8_t Palette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 uint16_t centre(int index) { return static_cast<uint16_t>(SquareSize * index + SquareSize / 2); }
 
 }  // namespace
@@ -44,6 +37,6 @@ int main(int argc, char** argv) {
     if (out == nullptr) return 1;
     std::fprintf(out, "P6\n%d %d\n255\n", ScreenWidth, ScreenHeight);
     for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) std::fwrite(Palette[screen.pixels[y][x] & 0x0F], 1, 3, out);
+        for (int x = 0; x < ScreenWidth; ++x) std::fwrite(&platform::VgaPalette[screen.pixels[y][x] & 0x0F], 1, 3, out);
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -5,12 +5,6 @@
 
 namespace tavlo::artgen {
 
-const Rgb ScreenRgb[16] = {
-    {0, 0, 0},       {0, 0, 170},     {0, 170, 0},     {0, 170, 170},   {170, 0, 0},     {170, 0, 170},
-    {170, 85, 0},    {170, 170, 170}, {85, 85, 85},    {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-    {255, 85, 85},   {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
-
 namespace {
 
 // BMP colour index -> screen colour, as the game's loader translates it.
@@ -46,7 +40,7 @@ void putHeaders(std::vector<uint8_t>& out, int width, int height, int bits, int 
     put32(out, 0);
 }
 
-void putColour(std::vector<uint8_t>& out, const Rgb& c) {
+void putColour(std::vector<uint8_t>& out, const platform::Rgb& c) {
     out.push_back(c.b);
     out.push_back(c.g);
     out.push_back(c.r);
@@ -66,7 +60,7 @@ std::vector<uint8_t> encodeBmp4(const Canvas& canvas) {
     const uint32_t rowBytes = static_cast<uint32_t>(canvas.width) / 2;
     std::vector<uint8_t> out;
     putHeaders(out, canvas.width, canvas.height, 4, 16, rowBytes * static_cast<uint32_t>(canvas.height));
-    for (uint8_t i = 0; i < 16; ++i) putColour(out, ScreenRgb[IndexToScreen[i]]);
+    for (uint8_t i = 0; i < 16; ++i) putColour(out, platform::VgaPalette[IndexToScreen[i]]);
     for (int y = canvas.height - 1; y >= 0; --y)
         for (int x = 0; x < canvas.width; x += 2)
             out.push_back(static_cast<uint8_t>(bmpIndexOf(canvas.at(x, y)) << 4 | bmpIndexOf(canvas.at(x + 1, y))));
@@ -77,8 +71,8 @@ std::vector<uint8_t> encodeGlyphBmp(const Mask& glyph) {
     if (glyph.width != 16) throw std::runtime_error("glyphs are 16 pixels wide");
     std::vector<uint8_t> out;
     putHeaders(out, 16, glyph.height, 1, 2, 4 * static_cast<uint32_t>(glyph.height));
-    putColour(out, ScreenRgb[LightGrey]);  // clear bits: the paper the text is drawn on
-    putColour(out, ScreenRgb[Black]);      // set bits: ink
+    putColour(out, platform::VgaPalette[LightGrey]);  // clear bits: the paper the text is drawn on
+    putColour(out, platform::VgaPalette[Black]);      // set bits: ink
     for (int y = glyph.height - 1; y >= 0; --y) {
         for (int byte = 0; byte < 2; ++byte) {
             uint8_t bits = 0;

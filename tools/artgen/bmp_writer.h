@@ -6,15 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "tools/artgen/canvas.h"
 
 namespace tavlo::artgen {
-
-// The red, green and blue of each screen colour (the default 16-colour VGA palette).
-struct Rgb {
-    uint8_t r, g, b;
-};
-extern const Rgb ScreenRgb[16];
 
 // Screen colour -> BMP colour index: the inverse of the game's index -> screen colour map.
 uint8_t bmpIndexOf(uint8_t screenColour);

@@ -95,7 +95,7 @@ void writePng(const Screen& screen, int zoom, const std::string& path) {
     std::vector<png_byte> row(static_cast<size_t>(w * 3));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const Rgb& c = ScreenRgb[screen.pixels[static_cast<size_t>((y / zoom) * screen.width + x / zoom)] & 15];
+            const platform::Rgb& c = platform::VgaPalette[screen.pixels[static_cast<size_t>((y / zoom) * screen.width + x / zoom)] & 15];
             row[static_cast<size_t>(x * 3)] = c.r;
             row[static_cast<size_t>(x * 3 + 1)] = c.g;
             row[static_cast<size_t>(x * 3 + 2)] = c.b;

@@ -1,49 +1,43 @@
-// tavlo-screenshot ASSET_DIR OUT.png
-// Sets up a new game on the headless platform with ASSET_DIR as the current directory (so the
-// images come from its BMP files or its tavlo.dat, and a missing tavlo.dat is written there, as
-// the game itself does) and writes the screen as a PNG through the default 16-colour palette.
+// tavlo-screenshot ASSET_DIR OUT.png [--game]
+// Runs the game on the headless platform with ASSET_DIR as the current directory (so the images
+// come from its BMP files or its tavlo.dat, and a missing tavlo.dat is written there, as the game
+// itself does) and writes the screen as a PNG through the default 16-colour palette.
+// Without --game the picture is the new-game screen. With --game both sides play an opening by
+// clicks (captures, a castled king), the engine then moves for White at level 6, finds a mate
+// and says so, and the picture is the screen as the user then sees it.
 #include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "engine/position.h"
+#include "game/main_loop.h"
 #include "platform/headless/headless.h"
 #include "ui/board_view.h"
-#include "ui/buttons.h"
-#include "ui/clock_view.h"
-#include "ui/draw.h"
-#include "ui/image_store.h"
 #include "ui/screen.h"
 
 namespace {
 
 using namespace tavlo;
+namespace headless = platform::headless;
 
-// The default palette of the 16-colour graphics mode.
-constexpr uint8_t Palette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+// Clicks the centre of a square given by name, with White at the bottom.
+void clickSquare(const char* name) {
+    const int file = name[0] - 'a', row = 7 - (name[1] - '1');
+    headless::click(static_cast<uint16_t>(BoardLeft + SquareSize * file + SquareSize / 2),
+                    static_cast<uint16_t>(BoardTop + SquareSize * row + SquareSize / 2));
+}
 
-// The display steps of a new game, in the game's order.
-void setUpScreen() {
-    enterGraphics();
-    drawState.TextColours = StandardTextColours;
-    clearScreen(8, 3);
-    setUpInitialPosition();
-    invalidateBoard();
-    loadImages();
-    drawFrame();
-    initButtons();
-    drawVersion();
-    drawBoard();
-    drawAllButtons();
-    showClock();
+// White castles, Black pins the knight, the knight takes on e5 anyway and Black takes the queen;
+// then "M" at level 6. The script's end reads as Escape, which leaves the screen as it was.
+void playSampleGame() {
+    const char* squares[] = {"e2", "e4", "e7", "e5", "g1", "f3", "d7", "d6", "f1", "c4", "c8", "g4",
+                             "e1", "g1", "b8", "c6", "b1", "c3", "g7", "g6", "f3", "e5", "g4", "d1"};
+    for (const char* square : squares) clickSquare(square);
+    headless::typeKeys("++M");
+    mainLoop();
 }
 
 bool writePng(const char* path) {
@@ -60,15 +54,10 @@ bool writePng(const char* path) {
     png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    static uint8_t row[ScreenWidth * 3];
+    static platform::Rgb row[ScreenWidth];
     for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const uint8_t* rgb = Palette[screen.pixels[y][x] & 0x0F];
-            row[3 * x] = rgb[0];
-            row[3 * x + 1] = rgb[1];
-            row[3 * x + 2] = rgb[2];
-        }
-        png_write_row(png, row);
+        for (int x = 0; x < ScreenWidth; ++x) row[x] = platform::VgaPalette[screen.pixels[y][x] & 0x0F];
+        png_write_row(png, reinterpret_cast<png_const_bytep>(row));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -78,8 +67,9 @@ bool writePng(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: tavlo-screenshot ASSET_DIR OUT.png\n", stderr);
+    const bool game = argc == 4 && std::strcmp(argv[3], "--game") == 0;
+    if (argc != 3 && !game) {
+        std::fputs("usage: tavlo-screenshot ASSET_DIR OUT.png [--game]\n", stderr);
         return 2;
     }
     // The output path is taken before changing directory, so a relative one still works.
@@ -95,13 +85,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavlo-screenshot: cannot enter %s\n", argv[1]);
         return 1;
     }
-    platform::headless::reset();
-    setUpScreen();
+    headless::reset();
+    if (game) {
+        playSampleGame();
+    } else {
+        enterGraphics();
+        setUpNewGame();
+    }
     if (!writePng(out.c_str())) {
         std::fprintf(stderr, "tavlo-screenshot: cannot write %s\n", out.c_str());
         return 1;
     }
-    const uint32_t errors = platform::headless::countErrorSounds();
-    if (errors > 0) std::fprintf(stderr, "tavlo-screenshot: %u error sounds while loading\n", errors);
+    const uint32_t errors = headless::countErrorSounds();
+    if (errors > 0) std::fprintf(stderr, "tavlo-screenshot: %u error sounds\n", errors);
     return 0;
 }
