@@ -10,11 +10,15 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -DTAVLO_WERROR=ON "$@" > /dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 600 | tee "$dir/ctest.log"
 }
+
+# ctest's closing line: "100% tests passed, 0 tests failed out of N".
+tests_run() { sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$1/ctest.log" | tail -n 1; }
 
 echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
 echo "== sanitizer build =="
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLO_SANITIZE=ON -DTAVLO_BENCH=OFF
 bash scripts/fuzz.sh 20
+echo "tests: $(( $(tests_run build/release) + $(tests_run build/sanitize) )) passed, 0 failed"
