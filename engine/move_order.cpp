@@ -1,7 +1,5 @@
 #include "engine/move_order.h"
 
-#include <algorithm>
-
 #include "engine/search_node.h"
 #include "engine/wrap16.h"
 
@@ -21,8 +19,15 @@ MoveIndex MoveOrder::next(SearchNode& node) {
     const MoveIndex first = (&node)[-1].listEnd;
     if (!built) {
         size = 0;
-        for (MoveIndex i = first; i < node.listEnd; ++i) sorted[size++] = pairOf(moveAt(i), i);
-        std::sort(sorted, sorted + size);
+        uint32_t pairs[MaxMovesPerList];
+        for (MoveIndex i = first; i < node.listEnd; ++i) pairs[size++] = pairOf(moveAt(i), i);
+        // Each pair's place is the count of smaller pairs (all differ by their index): a sort
+        // without a single data-dependent branch.
+        for (unsigned i = 0; i < size; ++i) {
+            unsigned rank = 0;
+            for (unsigned j = 0; j < size; ++j) rank += pairs[j] < pairs[i];
+            sorted[rank] = pairs[i];
+        }
         built = true;
     }
     // Every Move left at -32768 (or none left): a scan would answer the list's last Move.
