@@ -20,49 +20,38 @@ std::vector<const char*> positionSet() {
     return set;
 }
 
-void setUp(const char* fen) {
+// One full search of the position at the level; answers the Moves it generated.
+uint64_t searchOnce(benchmark::State& state, const char* fen, int level) {
+    state.PauseTiming();
     resetEngine();
     std::string error;
     if (!setUpFromFen(fen, error)) throw std::runtime_error(error);
+    search.searchLevel = static_cast<uint8_t>(level);
+    state.ResumeTiming();
+    runEngine(0x00);
+    return search.generatedTotal;
 }
 
 // One search of one position at one level per iteration.
 void FullSearch(benchmark::State& state, const char* fen) {
-    const int level = static_cast<int>(state.range(0));
     uint64_t generated = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        setUp(fen);
-        search.searchLevel = static_cast<uint8_t>(level);
-        state.ResumeTiming();
-        runEngine(0x00);
-        generated += search.generatedTotal;
-    }
+    for (auto _ : state) generated += searchOnce(state, fen, static_cast<int>(state.range(0)));
     state.counters["moves/s"] = benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
     state.counters["generated"] = static_cast<double>(search.generatedTotal);
 }
 
 // Every position of the set at one level, one after the other: the set's average rate.
 void PositionSet(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
     uint64_t generated = 0;
-    for (auto _ : state) {
-        for (const char* fen : positionSet()) {
-            state.PauseTiming();
-            setUp(fen);
-            search.searchLevel = static_cast<uint8_t>(level);
-            state.ResumeTiming();
-            runEngine(0x00);
-            generated += search.generatedTotal;
-        }
-    }
+    for (auto _ : state)
+        for (const char* fen : positionSet()) generated += searchOnce(state, fen, static_cast<int>(state.range(0)));
     state.counters["moves/s"] = benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
 }
 
 const int registered = [] {
     for (int level : {4, 6, 8, 10, 12})
         benchmark::RegisterBenchmark("InitialPosition", FullSearch, "startpos")
-            ->Arg(level)->Unit(benchmark::kMillisecond)->Iterations(level >= 10 ? 1 : 0 + (level < 10 ? 3 : 1));
+            ->Arg(level)->Unit(benchmark::kMillisecond)->Iterations(level >= 10 ? 1 : 3);
     for (int level : {4, 6, 8})
         benchmark::RegisterBenchmark("PositionSet", PositionSet)->Arg(level)->Unit(benchmark::kMillisecond)->Iterations(1);
     return 0;

@@ -7,18 +7,8 @@ tavlo=$1
 render=$2
 assets=$3
 
-if [ -z "${DISPLAY_READY:-}" ]; then
-  for tool in xvfb-run xdotool import convert compare; do
-    command -v "$tool" > /dev/null || { echo "missing $tool (scripts/deps.sh installs it)"; exit 1; }
-  done
-  export DISPLAY_READY=1
-  exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2> /dev/null' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+extra_tools=compare
+source "$(dirname "$0")/../support/xvfb_session.sh"
 
 # Both runs start from the same pictures: a copy of the assets, or none at all.
 mkdir -p "$work/game" "$work/render"

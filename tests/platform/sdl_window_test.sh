@@ -6,18 +6,7 @@ set -uo pipefail
 check=$1
 close_window=$2
 
-if [ -z "${DISPLAY_READY:-}" ]; then
-  for tool in xvfb-run xdotool import convert; do
-    command -v "$tool" > /dev/null || { echo "missing $tool (scripts/deps.sh installs it)"; exit 1; }
-  done
-  export DISPLAY_READY=1
-  exec xvfb-run -a -s "-screen 0 1600x1200x24" bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2> /dev/null' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/../support/xvfb_session.sh"
 
 wait_for_line() {  # pattern, seconds
   for _ in $(seq $(($2 * 10))); do
