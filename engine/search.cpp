@@ -54,7 +54,19 @@ void searchFromRoot(bool keepLists) {
     int n = 0;
     int16_t r = 0;        // the value being passed up
     MoveIndex m = NoMove;  // the Move being tried at level n
+    // Whether level n's current Move stands on the board. A Move judged by its score alone is
+    // never made: making it and taking it back would leave the position, the node's rights and
+    // its en-passant square as they were (0 and NoEpSquare both mean none), so taking it back
+    // only sets its orderKey, as unmake does.
+    bool made = true;
     Step step = Step::Enter;
+
+    auto takeBack = [&](SearchNode& node, Move& move) {
+        if (made)
+            unmakeMove(node, move);
+        else
+            move.orderKey = -32768;
+    };
 
     // Up one level after a cutoff below: that level's Move is averaged with -r and taken back.
     auto leaveAfterCutoff = [&] {
@@ -117,21 +129,16 @@ void searchFromRoot(bool keepLists) {
                 } else {
                     m = N.killerMove != NoMove ? N.killerMove : N.bestStaticMove;
                     N.movesLeft = wrap16(N.movesLeft - 1);
-                    base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
                     step = Step::Try;
                 }
                 break;
             }
 
             case Step::Next:
-                // selectAndMake, with the node's order of selection kept in moveOrder.
+                // selectAndMake: the node's order of selection is kept in moveOrder, and Try
+                // makes the Move.
                 m = search.moveOrder[n].next(N);
-                if (m == NoMove) {
-                    step = Step::Exhausted;
-                } else {
-                    base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
-                    step = Step::Try;
-                }
+                step = m == NoMove ? Step::Exhausted : Step::Try;
                 break;
 
             case Step::Try: {
@@ -139,9 +146,11 @@ void searchFromRoot(bool keepLists) {
                 const int16_t negated = wrap16(-moveAt(m).score);
                 if (n >= search.limitLevel && wrap16(negated - A) < search.margin) {
                     r = negated;  // judged by its score; the child is not entered
+                    made = false;
                     step = Step::Back;
                     break;
                 }
+                base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
                 search.margin = wrap16(search.margin + search.marginStep);
                 nodes.level(n + 1).castlingRights = P.castlingRights;
                 ++n;
@@ -168,6 +177,7 @@ void searchFromRoot(bool keepLists) {
                 position.sideToMove = otherSide(position.sideToMove);
                 search.mateCounter = wrap16(search.mateCounter + 1);
                 --n;
+                made = true;
                 step = Step::Back;
                 break;
 
@@ -182,7 +192,7 @@ void searchFromRoot(bool keepLists) {
                     N.bestScore = wrap16(-r);
                     N.bestMove = N.currentMove;
                 }
-                unmakeMove(N, move);
+                takeBack(N, move);
                 step = Step::Next;
                 break;
             }
@@ -192,7 +202,7 @@ void searchFromRoot(bool keepLists) {
                 Move& move = moveAt(N.currentMove);
                 P.killer[0] = move.to;
                 P.killer[1] = move.from;
-                unmakeMove(N, move);
+                takeBack(N, move);
                 if (n == 0) {
                     step = Step::Done;  // only a child's -32768 cuts at the root
                     break;
