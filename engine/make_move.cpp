@@ -103,20 +103,4 @@ void unmakeMove(SearchNode& node, Move& move) {
     board[from] = move.mover;
 }
 
-Selected selectAndMake(SearchNode& node) {
-    MoveIndex index = selectBest(node);
-    if (index == NoMove) return {NoMove, 0};
-    return {index, makeMove(node, moveAt(index))};
-}
-
-MoveIndex selectBest(SearchNode& node) {
-    node.movesLeft = wrap16(node.movesLeft - 1);
-    if (node.movesLeft < 0) return NoMove;
-    const MoveIndex first = (&node)[-1].listEnd;
-    MoveIndex best = first;
-    for (MoveIndex i = first + 1; i < first + node.moveCount; ++i)
-        if (moveAt(i).orderKey >= moveAt(best).orderKey) best = i;  // the later Move on ties
-    return best;
-}
-
 }  // namespace tavlo

@@ -14,11 +14,4 @@ int16_t makeMove(SearchNode& node, const Move& move);
 // Takes back the Move last made at the node and sets its orderKey to -32768.
 void unmakeMove(SearchNode& node, Move& move);
 
-struct Selected {
-    MoveIndex move;  // NoMove when nothing is left
-    int16_t value;   // as makeMove answers
-};
-// Selects the node's best remaining Move and makes it.
-Selected selectAndMake(SearchNode& node);
-
 }  // namespace tavlo

@@ -13,6 +13,16 @@ constexpr uint32_t pairOf(const Move& move, MoveIndex index) {
 
 }  // namespace
 
+MoveIndex selectBest(SearchNode& node) {
+    node.movesLeft = wrap16(node.movesLeft - 1);
+    if (node.movesLeft < 0) return NoMove;
+    const MoveIndex first = (&node)[-1].listEnd;
+    MoveIndex best = first;
+    for (MoveIndex i = first + 1; i < first + node.moveCount; ++i)
+        if (moveAt(i).orderKey >= moveAt(best).orderKey) best = i;  // the later Move on ties
+    return best;
+}
+
 MoveIndex MoveOrder::next(SearchNode& node) {
     node.movesLeft = wrap16(node.movesLeft - 1);
     if (node.movesLeft < 0) return NoMove;

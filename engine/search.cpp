@@ -135,8 +135,7 @@ void searchFromRoot(bool keepLists) {
             }
 
             case Step::Next:
-                // selectAndMake: the node's order of selection is kept in moveOrder, and Try
-                // makes the Move.
+                // The node's next Move in selectBest's order, kept in moveOrder; Try makes it.
                 m = search.moveOrder[n].next(N);
                 step = m == NoMove ? Step::Exhausted : Step::Try;
                 break;
