@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing Tavlo need, when missing.
+# Installs the Debian packages Tavlo needs, when missing: with "play" only what building and
+# playing the game needs, otherwise everything the tests need as well.
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libpng-dev
-  clang libclang-rt-14-dev
-  xvfb xdotool imagemagick x11-utils
-  stockfish
-)
-# The UCI match runs on Node; Node may come from elsewhere than Debian, so look for the command.
-command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)
+packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+if [ "${1:-}" != "play" ]; then
+  packages+=(
+    libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
+    clang libclang-rt-14-dev
+    xvfb xdotool imagemagick x11-utils
+    stockfish
+  )
+  # The UCI match runs on Node; Node may come from elsewhere than Debian, so look for the command.
+  command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
-bash scripts/deps.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release > /dev/null
-cmake --build build/release --target tavlo -j "$(nproc)"
+bash scripts/deps.sh play
+cmake -S . -B build/play -DCMAKE_BUILD_TYPE=Release -DTAVLO_TESTS=OFF -DTAVLO_BENCH=OFF > /dev/null
+cmake --build build/play --target tavlo -j "$(nproc)"
 
 data_dir="${XDG_DATA_HOME:-$HOME/.local/share}/tavlo"
 mkdir -p "$data_dir"
@@ -27,4 +27,4 @@ fi
 
 echo "Playing in $data_dir (moves in mosse.txt, saved games in save.NNN)"
 cd "$data_dir"
-exec "$source_dir/build/release/game/tavlo"
+exec "$source_dir/build/play/game/tavlo"
