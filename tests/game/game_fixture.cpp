@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "engine/fen.h"
 #include "engine/search.h"
@@ -41,18 +40,6 @@ void resetProgram() {
     resetMoveLine();
     commandFlags = CommandFlags{};
 }
-
-void writeFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool fileExists(const std::string& name) { return fs::exists(name); }
 
 void put16(Bytes& bytes, size_t at, uint16_t value) {
     bytes[at] = static_cast<uint8_t>(value);

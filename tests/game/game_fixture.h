@@ -13,10 +13,10 @@
 #include "engine/move.h"
 #include "game/play_state.h"
 #include "platform/headless/headless.h"
+#include "tests/support/test_files.h"
 
 namespace tavlo::test {
 
-using Bytes = std::vector<uint8_t>;
 namespace headless = platform::headless;
 
 // Every record of every module as the program starts, and the headless platform reset.
@@ -27,9 +27,6 @@ void resetProgram();
 // character code, so that different texts draw differently.
 const Bytes& fixtureImageCache();
 
-void writeFile(const std::string& name, const Bytes& bytes);
-Bytes readFile(const std::string& name);
-bool fileExists(const std::string& name);
 // A little-endian 16-bit value into a byte image.
 void put16(Bytes& bytes, size_t at, uint16_t value);
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/headless/headless.h"
 #include "ui/board_view.h"
@@ -95,18 +94,6 @@ Bytes bmp1(uint16_t height, const std::function<uint16_t(int)>& bits) {
     }
     return b;
 }
-
-void writeFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
 
 std::string imageFileName(uint16_t slot) {
     for (const NamedImage& image : ImageLoadOrder) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace tavlo::test {
+#include "tests/support/test_files.h"
 
-using Bytes = std::vector<uint8_t>;
+namespace tavlo::test {
 
 // Every display record, the screen and the headless platform back to the program's start.
 void resetDisplay();
@@ -36,9 +36,6 @@ Bytes bmp4(uint16_t width, uint16_t height, const std::function<uint8_t(int x, i
 // A 1-bit BMP, 16 pixels wide (palette of 2, pixel data at byte 62). `bits(y)` gives the
 // picture's row y as 16 bits, the leftmost pixel in bit 15.
 Bytes bmp1(uint16_t height, const std::function<uint16_t(int y)>& bits);
-void writeFile(const std::string& name, const Bytes& bytes);
-Bytes readFile(const std::string& name);
-bool fileExists(const std::string& name);
 
 // Pixel bytes that the store takes for a fixture image of each slot written by writeAssets.
 uint32_t fixtureImageBytes(uint16_t slot);
