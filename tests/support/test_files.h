@@ -2,9 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,16 +9,8 @@ namespace tavlo::test {
 
 using Bytes = std::vector<uint8_t>;
 
-inline void writeFile(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline Bytes readFile(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline bool fileExists(const std::string& name) { return std::filesystem::exists(name); }
+void writeFile(const std::string& name, const Bytes& bytes);
+Bytes readFile(const std::string& name);
+bool fileExists(const std::string& name);
 
 }  // namespace tavlo::test
