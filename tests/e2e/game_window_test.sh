@@ -54,13 +54,7 @@ sleep 1  # the board is drawn after the record file is written
 import -window "$window" "png:$work/shot.png"
 xdotool key --window "$window" Escape
 
-for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2> /dev/null; then
-  fail "the game did not end after Escape"
-else
-  wait "$pid"; status=$?; pid=
-  [ $status -eq 0 ] || fail "exit status $status after Escape"
-fi
+expect_exit_zero 10 "after Escape"
 
 record=$(tr '\r\n' '|#' < "$work/game/mosse.txt")
 case "$record" in

@@ -94,13 +94,7 @@ fi
 
 # Closing the window while the program waits for a key reads as Escape.
 "$close_window" "$window"
-for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2> /dev/null; then
-  fail "the program did not end after the window was closed"
-else
-  wait "$pid"; status=$?; pid=
-  [ $status -eq 0 ] || fail "exit status $status after the window was closed"
-fi
+expect_exit_zero 5 "after the window was closed"
 
 keys=$(grep '^key ' "$work/out" | cut -d' ' -f2 | tr '\n' ' ')
 expected="109 77 60 62 43 45 112 27 13 9 8 0 114 27 27 "
@@ -113,13 +107,7 @@ grep -qx 'mouse 1 100 100' "$work/out" || fail "the click in the wide window did
 # --- Closing during a search ends the program at once, with status 0 -----------------------
 start search
 "$close_window" "$window"
-for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2> /dev/null; then
-  fail "a searching program did not end when its window was closed"
-else
-  wait "$pid"; status=$?; pid=
-  [ $status -eq 0 ] || fail "exit status $status after closing during a search"
-fi
+expect_exit_zero 5 "after its window was closed during a search"
 
 if [ $failures -ne 0 ]; then
   echo "--- program output"; cat "$work/out"; cat "$work/err"

@@ -14,3 +14,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2> /dev/null' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Waits up to `seconds` for the process in `pid` to end, and checks that it ended with status 0.
+expect_exit_zero() {  # seconds, what made it end
+  for _ in $(seq $(($1 * 10))); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2> /dev/null; then
+    fail "the program did not end $2"
+  else
+    wait "$pid"; local status=$?; pid=
+    [ $status -eq 0 ] || fail "exit status $status $2"
+  fi
+}
