@@ -28,6 +28,13 @@ namespace {
 constexpr const char* CacheFileName = "tavlo.dat";
 
 uint16_t readU16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+uint32_t readU32(const uint8_t* bytes) {
+    return readU16(bytes) | static_cast<uint32_t>(readU16(bytes + 2)) << 16;
+}
+
+constexpr uint32_t FileHeaderSize = 14;
+constexpr uint32_t InfoHeaderSize = 40;     // the smallest information header with these fields
+constexpr uint32_t OneBitFileRowBytes = 4;  // one padded row of 16 pixels
 
 // Bytes one stored row of the entry takes.
 uint32_t storedRowBytes(const ImageEntry& entry) {
@@ -40,18 +47,64 @@ uint8_t mapNibbles(uint8_t byte) {
 
 // Reads the rows of an image whose header was accepted into the store at fillPosition.
 // Answers false when the file ends before the last row.
-bool readRows(std::FILE* file, const ImageEntry& entry, uint32_t fileRowBytes, uint32_t rowBytes) {
+bool readRows(std::FILE* file, const ImageEntry& entry, uint32_t fileRowBytes) {
     uint8_t* out = storeBytes() + images.fillPosition;
     for (uint32_t row = 0; row < entry.height; ++row) {
-        if (fileRowBytes > 0 && std::fread(images.rowBuffer, 1, fileRowBytes, file) != fileRowBytes)
-            return false;
+        if (std::fread(images.rowBuffer, 1, fileRowBytes, file) != fileRowBytes) return false;
         if (entry.depth == 4) {
-            for (uint32_t i = 0; i < rowBytes; ++i) *out++ = mapNibbles(images.rowBuffer[i]);
+            for (uint32_t i = 0; i < fileRowBytes; ++i) *out++ = mapNibbles(images.rowBuffer[i]);
         } else {
             *out++ = images.rowBuffer[0];
             *out++ = images.rowBuffer[1];
         }
     }
+    return true;
+}
+
+// Reads the header of an open BMP file into the entry (its dataOffset aside) and answers
+// whether the loader can honour it; see loadBmp.
+bool readHeader(std::FILE* file, ImageEntry& entry, uint16_t& pixelOffset) {
+    if (std::fread(images.header, 1, BmpHeaderSize, file) != BmpHeaderSize) return false;
+    const uint8_t* header = images.header;
+    const uint32_t offset = readU32(header + 10);
+    const uint32_t infoSize = readU32(header + 14);
+    const int32_t width = static_cast<int32_t>(readU32(header + 18));
+    const int32_t height = static_cast<int32_t>(readU32(header + 22));  // negative: top-down rows
+    const uint16_t depth = readU16(header + 28);
+    const uint32_t compression = readU32(header + 30);
+
+    if (header[0] != 'B' || header[1] != 'M' || compression != 0) return false;
+    // A smaller information header lays the fields out otherwise; the pixels follow the headers.
+    if (infoSize < InfoHeaderSize || offset < FileHeaderSize ||
+        offset - FileHeaderSize < infoSize || offset > UINT16_MAX)
+        return false;
+    if (height <= 0 || height > UINT16_MAX) return false;
+    if (depth == 4) {
+        if (width <= 0 || width % 8 != 0 || width / 2 > RowBufferSize) return false;
+    } else if (depth != 1 || width != 16) {
+        return false;
+    }
+    entry.width = static_cast<uint16_t>(width);
+    entry.height = static_cast<uint16_t>(height);
+    entry.depth = static_cast<uint8_t>(depth);
+    pixelOffset = static_cast<uint16_t>(offset);
+    return true;
+}
+
+// Loads the open file into the slot, or answers false with the slot and fillPosition unchanged.
+bool decodeBmp(std::FILE* file, uint16_t slot) {
+    ImageEntry entry{};
+    uint16_t pixelOffset = 0;
+    if (!readHeader(file, entry, pixelOffset)) return false;
+    entry.dataOffset = images.fillPosition;
+    const uint32_t fileRowBytes = entry.depth == 4 ? entry.width / 2u : OneBitFileRowBytes;
+    const uint32_t total = storedRowBytes(entry) * entry.height;
+    if (images.fillPosition < DirectorySize || images.fillPosition + total > ImageStoreSize)
+        return false;
+    if (std::fseek(file, pixelOffset, SEEK_SET) != 0 || !readRows(file, entry, fileRowBytes))
+        return false;
+    images.store.directory[slot] = entry;
+    images.fillPosition = static_cast<uint16_t>(images.fillPosition + total);
     return true;
 }
 
@@ -70,50 +123,17 @@ bool cacheIsConsistent(uint32_t length) {
 
 void resetImages() { std::memset(&images, 0, sizeof images); }
 
-void loadBmp(const char* fileName, uint16_t slot) {
-    if (slot >= ImageSlotCount) {
-        errorSound();
-        return;
-    }
-    std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) {
-        errorSound();
-        return;
-    }
-
-    ImageEntry entry{};
-    bool accepted = std::fread(images.header, 1, BmpHeaderSize, file) == BmpHeaderSize;
-    uint32_t fileRowBytes = 0;
-    uint32_t rowBytes = 0;
-    if (accepted) {
-        uint16_t pixelOffset = readU16(images.header + 10);
-        entry.width = readU16(images.header + 18);
-        entry.height = readU16(images.header + 22);
-        entry.depth = static_cast<uint8_t>(readU16(images.header + 28));
-        entry.dataOffset = images.fillPosition;
-        if (entry.depth == 4) {
-            fileRowBytes = entry.width / 2u;
-            rowBytes = fileRowBytes;
-        } else {
-            // 16 pixels a row: width / 4 bytes of the file, of which the first two are kept.
-            fileRowBytes = entry.width / 4u;
-            rowBytes = OneBitRowBytes;
-        }
-        uint32_t total = rowBytes * entry.height;
-        accepted = static_cast<int16_t>(entry.height) > 0       // bottom-up rows only
-                   && fileRowBytes <= RowBufferSize             // the row fits the buffer
-                   && fileRowBytes >= (entry.depth == 4 ? 0u : OneBitRowBytes)
-                   && images.fillPosition >= DirectorySize
-                   && images.fillPosition + total <= ImageStoreSize  // the pixels fit the store
-                   && std::fseek(file, pixelOffset, SEEK_SET) == 0
-                   && readRows(file, entry, fileRowBytes, rowBytes);
-        if (accepted) {
-            images.store.directory[slot] = entry;
-            images.fillPosition = static_cast<uint16_t>(images.fillPosition + total);
+BmpStatus loadBmp(const char* fileName, uint16_t slot) {
+    bool loaded = false;
+    if (slot < ImageSlotCount) {
+        if (std::FILE* file = std::fopen(fileName, "rb")) {
+            loaded = decodeBmp(file, slot);
+            std::fclose(file);
         }
     }
-    std::fclose(file);
-    if (!accepted) errorSound();
+    if (loaded) return BmpStatus::Loaded;
+    errorSound();
+    return BmpStatus::Refused;
 }
 
 void loadGlyphs() {

@@ -29,7 +29,7 @@ constexpr uint16_t ImageSlotCount = 164;
 constexpr uint16_t DirectorySize = ImageSlotCount * sizeof(ImageEntry);  // 1 312
 constexpr uint16_t PixelAreaSize = 60000;
 constexpr uint16_t ImageStoreSize = DirectorySize + PixelAreaSize;  // 61 312
-constexpr uint16_t BmpHeaderSize = 30;
+constexpr uint16_t BmpHeaderSize = 34;  // file header and information header up to the compression
 constexpr uint16_t RowBufferSize = 1280;
 constexpr uint16_t OneBitRowBytes = 2;  // a 1-bit image is stored 16 pixels wide
 
@@ -94,10 +94,15 @@ extern const uint8_t BmpColourMap[16];
 // Fills the whole store: from the cache if it can be read, otherwise from the BMP files, after
 // which the cache is written.
 void loadImages();
-// Decodes one BMP file into the slot and appends its pixels at fillPosition. A file that is
-// missing, truncated, too wide for the row buffer, too large for the store or not bottom-up
-// plays the error sound and leaves the slot and fillPosition as they were.
-void loadBmp(const char* fileName, uint16_t slot);
+// What became of one BMP file.
+enum class BmpStatus : uint8_t { Loaded, Refused };
+// Decodes one BMP file into the slot and appends its pixels at fillPosition. Only what the store
+// can hold as it stands is loaded: an uncompressed "BM" file of bottom-up rows, 4-bit and a
+// multiple of 8 pixels wide (its rows need no padding skipped) or 1-bit and 16 pixels wide, with
+// the pixel data after the headers and every field the loader keeps within 16 bits. Anything
+// else, a missing or truncated file, a row wider than the row buffer or pixels that do not fit
+// the store is refused: the error sound plays and the slot and fillPosition stay as they were.
+BmpStatus loadBmp(const char* fileName, uint16_t slot);
 // txt127.bmp down to txt001.bmp into slots 163 down to 37.
 void loadGlyphs();
 // Reads "tavlo.dat" into the store. A missing file, or one whose directory describes data the

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/headless/headless.h"
 #include "tests/ui/ui_fixture.h"
@@ -16,6 +17,11 @@ Bytes withField(Bytes bytes, size_t at, uint16_t value) {
     bytes[at] = static_cast<uint8_t>(value);
     bytes[at + 1] = static_cast<uint8_t>(value >> 8);
     return bytes;
+}
+
+Bytes withField32(Bytes bytes, size_t at, uint32_t value) {
+    return withField(withField(std::move(bytes), at, static_cast<uint16_t>(value)), at + 2,
+                     static_cast<uint16_t>(value >> 16));
 }
 
 // Where each slot's pixels must lie after loading everything but `skip`, in load order.
@@ -133,20 +139,21 @@ TEST_F(ImageStoreTest, ImageSizesInTheStore) {
 TEST_F(ImageStoreTest, PixelsAreReadFromTheHeaderOffsetWhateverElseItSays) {
     TempCwd cwd;
     Bytes file = bmp4(8, 1, [](int x, int) { return static_cast<uint8_t>(x); });
-    file[0] = 'X';
-    file[1] = 'Y';
-    file = withField(file, 26, 7);   // planes
-    file = withField(file, 30, 2);   // compression
+    file = withField32(file, 2, 0);                    // file size
+    file = withField(file, 26, 7);                     // planes
+    file = withField32(file, 34, 0xFFFFFFFF);          // image size
+    file = withField32(file, 46, 0xFFFFFFFF);          // colours used
+    file = withField32(file, 50, 300);                 // important colours
     for (size_t i = 54; i < 118; ++i) file[i] = 0xEE;  // palette
     writeFile("odd.bmp", file);
-    // The same picture with its data moved to byte 200.
-    Bytes moved = withField(file, 10, 200);
+    // The same picture with a larger information header and its data moved to byte 200.
+    Bytes moved = withField32(withField(file, 10, 200), 14, 124);
     moved.insert(moved.begin() + 118, 82, 0x11);
     writeFile("moved.bmp", moved);
 
     images.fillPosition = DirectorySize;
-    loadBmp("odd.bmp", 40);
-    loadBmp("moved.bmp", 41);
+    EXPECT_EQ(loadBmp("odd.bmp", 40), BmpStatus::Loaded);
+    EXPECT_EQ(loadBmp("moved.bmp", 41), BmpStatus::Loaded);
     EXPECT_EQ(headless::countErrorSounds(), 0u);
     const uint8_t* a = storeBytes() + images.store.directory[40].dataOffset;
     const uint8_t* b = storeBytes() + images.store.directory[41].dataOffset;
@@ -197,6 +204,7 @@ struct BadBmp {
     const char* name;
     std::function<Bytes()> file;  // empty: no file
 };
+void PrintTo(const BadBmp& bmp, std::ostream* out) { *out << bmp.name; }
 
 Bytes padded(Bytes bytes, size_t extra) {
     bytes.resize(bytes.size() + extra, 0x77);
@@ -205,6 +213,11 @@ Bytes padded(Bytes bytes, size_t extra) {
 
 Bytes good4() { return bmp4(16, 4, [](int x, int y) { return static_cast<uint8_t>(x + y); }); }
 Bytes good1() { return bmp1(4, [](int) { return 0xFFFF; }); }
+Bytes withSignature(Bytes bytes, char first, char second) {
+    bytes[0] = static_cast<uint8_t>(first);
+    bytes[1] = static_cast<uint8_t>(second);
+    return bytes;
+}
 
 class BadBmpTest : public DisplayTest, public ::testing::WithParamInterface<BadBmp> {};
 
@@ -220,7 +233,7 @@ TEST_P(BadBmpTest, IsRefusedAndLeavesTheSlotAsItWas) {
     headless::clearTones();
 
     if (GetParam().file) writeFile("bad.bmp", GetParam().file());
-    loadBmp("bad.bmp", SlotWhitePieces);
+    EXPECT_EQ(loadBmp("bad.bmp", SlotWhitePieces), BmpStatus::Refused);
 
     EXPECT_EQ(headless::countErrorSounds(), 1u);
     EXPECT_EQ(std::memcmp(&images.store.directory[SlotWhitePieces], &before, sizeof before), 0);
@@ -229,24 +242,48 @@ TEST_P(BadBmpTest, IsRefusedAndLeavesTheSlotAsItWas) {
     EXPECT_EQ(Bytes(storeBytes() + DirectorySize, storeBytes() + fill), loaded);
 }
 
+// Apart from the missing and cut-short files, each case is a file that loads with one header
+// field changed, or a sound BMP that the store cannot hold as it stands.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadBmpTest,
     ::testing::Values(
         BadBmp{"Missing", nullptr},
         BadBmp{"Empty", [] { return Bytes{}; }},
-        BadBmp{"HeaderCutShort", [] { Bytes b = good4(); b.resize(29); return b; }},
+        BadBmp{"HeaderCutShort", [] { Bytes b = good4(); b.resize(BmpHeaderSize - 1); return b; }},
         BadBmp{"FourBitRowsCutShort", [] { Bytes b = good4(); b.resize(b.size() - 3); return b; }},
         BadBmp{"OneBitRowsCutShort", [] { Bytes b = good1(); b.resize(b.size() - 1); return b; }},
-        BadBmp{"PixelOffsetPastTheEnd", [] { return withField(good4(), 10, 0xFF00); }},
+        BadBmp{"SignatureBA", [] { return withSignature(good4(), 'B', 'A'); }},
+        BadBmp{"SignatureXM", [] { return withSignature(good1(), 'X', 'M'); }},
+        BadBmp{"RunLengthCompressed", [] { return withField32(good4(), 30, 2); }},
+        BadBmp{"CompressionInItsHighHalf", [] { return withField32(good4(), 30, 0x10000); }},
+        BadBmp{"Depth8", [] { return withField(good4(), 28, 8); }},
+        BadBmp{"Depth24", [] { return withField(good4(), 28, 24); }},
+        BadBmp{"Depth0", [] { return withField(good1(), 28, 0); }},
+        BadBmp{"DepthWithAHighByte", [] { return withField(good4(), 28, 0x0104); }},
+        BadBmp{"WidthBeyond16Bits", [] { return withField32(good4(), 18, 0x10010); }},
+        BadBmp{"OneBitWidthBeyond16Bits", [] { return withField32(good1(), 18, 0x10010); }},
+        BadBmp{"HeightBeyond16Bits",  // its low half, 48, matches the rows in the file
+               [] { return withField32(bmp1(48, [](int y) { return y; }), 22, 65584); }},
+        BadBmp{"HeightZero", [] { return withField(good4(), 22, 0); }},
+        BadBmp{"HeightNegative", [] { return withField32(good4(), 22, 0xFFFFFFFC); }},  // -4
+        BadBmp{"WidthZero", [] { return withField(good4(), 18, 0); }},
+        BadBmp{"FourBitWidthNotAMultipleOf8",  // its rows are padded, which the loader cannot skip
+               [] { return bmp4(12, 4, [](int x, int) { return static_cast<uint8_t>(x); }); }},
         BadBmp{"FourBitRowWiderThanTheBuffer",
-               [] { return padded(withField(withField(good4(), 18, 2562), 22, 1), 1300); }},
+               [] { return padded(withField(withField(good4(), 18, 2568), 22, 1), 1300); }},
+        BadBmp{"OneBitNarrowerThan16", [] { return padded(withField(good1(), 18, 8), 16); }},
+        BadBmp{"OneBitWiderThan16", [] { return padded(withField(good1(), 18, 32), 16); }},
+        BadBmp{"OneBitRowNarrowerThanItsTwoBytes", [] { return withField(good1(), 18, 4); }},
         BadBmp{"OneBitRowWiderThanTheBuffer",
                [] { return padded(withField(withField(good1(), 18, 5124), 22, 1), 1300); }},
-        BadBmp{"OneBitRowNarrowerThanItsTwoBytes", [] { return withField(good1(), 18, 4); }},
         BadBmp{"PixelsBeyondTheStore",
                [] { return padded(withField(withField(good4(), 18, 400), 22, 300), 60000); }},
-        BadBmp{"HeightZero", [] { return withField(good4(), 22, 0); }},
-        BadBmp{"HeightNegative", [] { return withField(good4(), 22, 0xFFFC); }}),
+        BadBmp{"PixelOffsetPastTheEnd", [] { return withField(good4(), 10, 0xFF00); }},
+        BadBmp{"PixelOffsetBeyond16Bits",  // its low half, 118, is where the pixels are
+               [] { return withField32(good4(), 10, 0x10076); }},
+        BadBmp{"PixelOffsetInsideTheHeaders", [] { return withField(good4(), 10, 30); }},
+        BadBmp{"PixelOffsetInsideALargerHeader", [] { return withField32(good4(), 14, 124); }},
+        BadBmp{"InformationHeaderTooSmall", [] { return withField32(good4(), 14, 12); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageStoreTest, ImagesUpToTheLimitsAreAccepted) {
@@ -275,6 +312,7 @@ struct BadCache {
     const char* name;
     std::function<void(Bytes&)> spoil;
 };
+void PrintTo(const BadCache& cache, std::ostream* out) { *out << cache.name; }
 
 void setEntry(Bytes& cache, uint16_t slot, size_t field, uint16_t value) {
     cache = withField(cache, slot * sizeof(ImageEntry) + field, value);
