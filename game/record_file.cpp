@@ -1,6 +1,8 @@
 #include "game/record_file.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/position.h"
 #include "game/notation.h"
@@ -8,28 +10,36 @@
 
 namespace tavlo {
 
-bool appendToRecordFile(const char* bytes, size_t count) {
-    std::FILE* file = std::fopen(RecordFileName, "r+b");
-    if (file == nullptr) file = std::fopen(RecordFileName, "wb");
-    if (file == nullptr) {
-        errorSound();
-        return false;
-    }
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        errorSound();
-        std::fclose(file);
-        return false;
-    }
-    bool written = std::fwrite(bytes, 1, count, file) == count;
-    // The bytes reach the file only when it is closed, so a close failure is a write failure.
+namespace {
+
+// Appends the bytes whole or not at all: a write that stops short (a full disk) is cut back to
+// the file's former length, so the record never holds a torn line.
+bool appendWhole(const char* bytes, size_t count) {
+    // Append mode needs no read permission and can never empty the file.
+    std::FILE* file = std::fopen(RecordFileName, "ab");
+    if (file == nullptr) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    std::error_code error;
+    const auto formerLength = std::filesystem::file_size(RecordFileName, error);
+    bool written = !error && std::fwrite(bytes, 1, count, file) == count;
     if (std::fclose(file) != 0) written = false;
+    if (!written && !error) std::filesystem::resize_file(RecordFileName, formerLength, error);
+    return written;
+}
+
+}  // namespace
+
+bool appendToRecordFile(const char* bytes, size_t count) {
+    const bool written = appendWhole(bytes, count);
     if (!written) errorSound();
     return written;
 }
 
+void recordPairStart() { appendToRecordFile(moveLine.text, 15); }
+
 void recordMoveToFile() {
     if (position.sideToMove == WhiteToMove)
-        appendToRecordFile(moveLine.text, 15);
+        recordPairStart();
     else
         appendToRecordFile(moveLine.text + 15, 9);
 }

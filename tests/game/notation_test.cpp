@@ -1,5 +1,7 @@
 // Move notation, the move line on the panel and the record file "mosse.txt".
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <ostream>
@@ -108,6 +110,37 @@ TEST_F(RecordTest, ARecordFileThatCannotBeWrittenSoundsTheErrorAndPlayGoesOn) {
     EXPECT_EQ(headless::countErrorSounds(), 2u);  // the game's line break and the move
     EXPECT_EQ(gameHistory.historyPos, 1);
     EXPECT_EQ(typeOn("e4"), WhitePawn);
+}
+
+TEST_F(RecordTest, APieceThatDoesNotFitOnTheDiskLeavesTheFileAtItsFormerLength) {
+    writeFile(RecordFileName, {'o', 'l', 'd'});
+    clickMove("e2e4");
+    {
+        FileSizeLimit limit(3 + 2 + 5);  // room for the game's line break and 5 bytes more
+        runGame();
+    }
+    const Bytes file = readFile(RecordFileName);
+    EXPECT_EQ(std::string(file.begin(), file.end()), "old\r\n");
+    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(typeOn("e4"), WhitePawn);
+}
+
+TEST_F(RecordTest, AWriteOnlyRecordFileIsAppendedTo) {
+    writeFile(RecordFileName, {'o', 'l', 'd'});
+    ASSERT_EQ(chmod(RecordFileName, 0222), 0);
+    ASSERT_EQ(chmod(".", 0777), 0);
+    // An ordinary user, for whom the file cannot be read.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && setuid(65534) != 0) _exit(2);
+        _exit(appendToRecordFile("\r\n", 2) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const Bytes file = readFile(RecordFileName);
+    EXPECT_EQ(std::string(file.begin(), file.end()), "old\r\n");
 }
 
 }  // namespace
