@@ -16,6 +16,12 @@ void playGameMove(Move& move) {
     position.gameCastlingRights[0] = rootNode().castlingRights;
 }
 
+MoveIndex findRootMove(const Move& record) {
+    for (MoveIndex i = search.nodes.parentRecord().listEnd; i < rootNode().listEnd; ++i)
+        if (playsAlike(moveAt(i), record)) return i;
+    return NoMove;
+}
+
 void passTurn() {
     std::swap(position.gameCastlingRights[0], position.gameCastlingRights[1]);
     position.gameSideToMove = otherSide(position.gameSideToMove);

@@ -12,6 +12,9 @@ namespace tavlo {
 // castling byte taken from the root, and the Move's score taken off drawScore.
 void playGameMove(Move& move);
 
+// The root list's Move that plays like `record` (a history record), NoMove when none does.
+MoveIndex findRootMove(const Move& record);
+
 // Hands the turn to the other side: the castling bytes change places, gameSideToMove switches
 // and the two-ply listing (0x11) fills the root list for the new side.
 void passTurn();

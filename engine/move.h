@@ -47,6 +47,15 @@ constexpr MoveKind kindOf(const Move& m) {
 constexpr Square fromSquare(const Move& m) { return m.from & SquareMask; }
 constexpr Square toSquare(const Move& m) { return m.to & SquareMask; }
 
+// Whether two Moves make the same change when played: the fields make and unmake read.
+constexpr bool playsAlike(const Move& a, const Move& b) {
+    if (a.to != b.to || a.from != b.from || a.mover != b.mover || a.captured != b.captured ||
+        a.rightsMask != b.rightsMask)
+        return false;
+    if (kindOf(a) != MoveKind::Promotion) return true;
+    return a.promoType == b.promoType && a.pawnType == b.pawnType && a.promoValue == b.promoValue;
+}
+
 struct MoveSquares {
     Square from;
     Square to;

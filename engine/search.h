@@ -8,6 +8,10 @@
 
 namespace tavlo {
 
+// The search levels the game offers.
+constexpr uint8_t MinSearchLevel = 2;
+constexpr uint8_t MaxSearchLevel = 12;
+
 enum EngineMode : uint8_t {
     CheckTest = 0x80,  // is the king of sideToMove attacked?
     PlayMove = 0x40,   // make the given Move at the root

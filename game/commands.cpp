@@ -2,13 +2,14 @@
 
 #include <cstring>
 
+#include "engine/game_move.h"
 #include "engine/make_move.h"
 #include "engine/search.h"
 #include "engine/wrap16.h"
 #include "game/command_flags.h"
 #include "game/game_history.h"
 #include "game/notation.h"
-#include "game/position_check.h"
+#include "game/record_file.h"
 #include "game/saved_game.h"
 #include "platform/platform.h"
 #include "sound/speaker_effects.h"
@@ -23,51 +24,39 @@ CommandFlags commandFlags;
 
 namespace {
 
-constexpr uint8_t MinLevel = 2;
-constexpr uint8_t MaxLevel = 12;
-
 void redrawBoard() {
     hidePointer();
     drawBoard();
     showPointer();
 }
 
-// What a take-back changes besides the Board and the PieceList, to put back when the position
-// it leaves would not be sound (only a damaged saved game can lead there).
-struct TakeBackScratch {
-    Board board;
-    PieceList pieceList;
-    CastlingRights rootRights;
-    uint8_t rootEpSquare;
-};
-TakeBackScratch takeBackScratch;
+SideCode moverSide(const Move& move) { return colourOf(move.mover) == 0 ? WhiteToMove : BlackToMove; }
 
-// Castling is taken back by moving the rook from beside the king: there must be one.
-bool rookBesideKing(const Move& move) {
-    const MoveKind kind = kindOf(move);
-    if (kind != MoveKind::CastleKingSide && kind != MoveKind::CastleQueenSide) return true;
-    const Square rook = kind == MoveKind::CastleKingSide ? fromSquare(move) + 1 : fromSquare(move) - 1;
-    return isPieceId(position.board.squares[rook]);
-}
-
-// The root Move that the history record repeats, when it is legal in the present position.
-bool isLegalRootMove(const Move& record) {
-    for (MoveIndex i = search.nodes.parentRecord().listEnd; i < rootNode().listEnd; ++i) {
-        const Move& m = moveAt(i);
-        if (m.to != record.to || m.from != record.from || m.mover != record.mover || m.captured != record.captured)
-            continue;
-        if (kindOf(m) == MoveKind::Promotion && m.promoType != record.promoType) continue;
-        return !isIllegalAtRoot(i);
+// The move numbers go on from the loaded game: one pair for every White move, and one more when
+// Black made the first move. With Black to move, the move line and the record file begin that
+// pair, so that Black's move lands beside its number.
+void continueMoveNumbers() {
+    const GameHistory& h = gameHistory;
+    uint16_t number = 0;
+    for (uint16_t i = 0; i < h.historyPos; ++i)
+        if (moverSide(h.records[i]) == WhiteToMove) ++number;
+    const SideCode firstMover = h.historyPos > 0 ? moverSide(h.records[0]) : position.gameSideToMove;
+    if (firstMover == BlackToMove) ++number;
+    playState.moveNumber = number;
+    if (position.gameSideToMove == BlackToMove) {
+        beginMovePair(number);
+        recordPairStart();
     }
-    return false;
 }
 
 PlayStep loadCommand() {
-    if (!loadGame()) return PlayStep::Input;  // the game stays as it was
-    gameEpSquare() = NoEpSquare;
+    // A refused file leaves the game as it was, en-passant square included.
+    if (loadGame()) {
+        gameEpSquare() = NoEpSquare;
+        continueMoveNumbers();
+    }
     runEngine(TwoPly | Silent);
     playState.playFlags = EngineHold;
-    playState.selectedPiece = 0;
     hidePointer();
     drawBoard();
     return PlayStep::Input;
@@ -97,39 +86,21 @@ PlayStep takeBack() {
         errorSound();
         return PlayStep::Input;
     }
-    Move& r = h.records[h.historyPos - 1];
-    if (!isWellFormedRecord(r) || !rookBesideKing(r)) {
-        errorSound();
-        return PlayStep::Input;
-    }
+    Move& r = h.records[--h.historyPos];
     // The mover's side; normally the side not to move, unless the turn passed after a mate or
     // stalemate announcement.
-    const SideCode moverSide = colourOf(r.mover) == 0 ? WhiteToMove : BlackToMove;
-    const unsigned moverByte = position.gameSideToMove == moverSide ? 0 : 1;
+    const SideCode mover = moverSide(r);
+    const unsigned moverByte = position.gameSideToMove == mover ? 0 : 1;
     // The rights the move took from its side come back with it.
     const CastlingRights moverRights = position.gameCastlingRights[moverByte] & ~r.rightsMask & 0xFF;
     const CastlingRights otherRights = position.gameCastlingRights[1 - moverByte];
-
-    SearchNode& root = rootNode();
-    takeBackScratch = {position.board, position.pieceList, root.castlingRights, root.epSquare};
-    unmakeMove(root, r);
-    const CastlingRights rights[2] = {moverRights, otherRights};
-    if (!isConsistentPosition(position.board, position.pieceList, moverSide, rights)) {
-        position.board = takeBackScratch.board;
-        position.pieceList = takeBackScratch.pieceList;
-        root.castlingRights = takeBackScratch.rootRights;
-        root.epSquare = takeBackScratch.rootEpSquare;
-        errorSound();
-        return PlayStep::Input;
-    }
-
-    --h.historyPos;
-    if (moverSide == WhiteToMove) --playState.moveNumber;
+    unmakeMove(rootNode(), r);
+    if (mover == WhiteToMove) --playState.moveNumber;
     gameEpSquare() = r.prevEpSquare;
     // Playing the move did drawScore = -(before) - score.
     search.drawScore = wrap16(-wrap16(search.drawScore + r.score));
     // As the turn stands before NextTurn hands it to the mover.
-    position.gameSideToMove = otherSide(moverSide);
+    position.gameSideToMove = otherSide(mover);
     position.gameCastlingRights[0] = otherRights;
     position.gameCastlingRights[1] = moverRights;
     playState.playFlags = EngineHold;
@@ -138,7 +109,10 @@ PlayStep takeBack() {
 
 PlayStep replayMove() {
     GameHistory& h = gameHistory;
-    if (h.historyPos == h.historyEnd || !isLegalRootMove(h.records[h.historyPos])) {
+    // The record must be a legal Move of the position (after a load the en-passant square that
+    // an en-passant capture needs is gone).
+    const MoveIndex index = h.historyPos < h.historyEnd ? findRootMove(h.records[h.historyPos]) : NoMove;
+    if (index == NoMove || isIllegalAtRoot(index)) {
         errorSound();
         return PlayStep::Input;
     }
@@ -195,9 +169,9 @@ PlayStep listRootMoves() {
     }
     tickSound();
 
+    // The listing's line stays on the screen; the game's line comes back with the next move.
     moveLine = line;
     playState.moveNumber = moveNumber;
-    drawMoveLine();
     // The root list as the user's clicks expect it: the two-ply listing of the side to move.
     runEngine(TwoPly | Silent);
     return PlayStep::Input;
@@ -242,10 +216,10 @@ PlayStep handleKey(uint16_t code) {
             commandFlags.firstFlagByte ^= 0x80;
             return PlayStep::Input;
         case '+':
-            if (search.searchLevel + 1 <= MaxLevel) ++search.searchLevel;
+            if (search.searchLevel + 1 <= MaxSearchLevel) ++search.searchLevel;
             return PlayStep::Input;
         case '-':
-            if (search.searchLevel - 1 >= MinLevel) --search.searchLevel;
+            if (search.searchLevel - 1 >= MinSearchLevel) --search.searchLevel;
             return PlayStep::Input;
         default:  // lower-case letters, keys without a character code, anything else
             errorSound();

@@ -10,6 +10,7 @@ constexpr Square WhiteKingHome = 0x74, BlackKingHome = 0x04;
 constexpr Square KingHome[2] = {WhiteKingHome, BlackKingHome};
 constexpr Square KingSideRookHome[2] = {0x77, 0x07};
 constexpr Square QueenSideRookHome[2] = {0x70, 0x00};
+constexpr PieceType OwnPawn[2] = {WhitePawn, BlackPawn};
 
 bool castlingPieceAtHome(const PieceEntry& entry, unsigned side, CastlingRights rights) {
     const bool kingSide = !(rights & KingSideBarred);
@@ -17,6 +18,8 @@ bool castlingPieceAtHome(const PieceEntry& entry, unsigned side, CastlingRights 
     switch (entry.type) {
         case UncastledKing:
             return !(kingSide || queenSide) || entry.square == KingHome[side];
+        case CastledKing:
+            return !(kingSide || queenSide);
         case KingSideRook:
             return !kingSide || entry.square == KingSideRookHome[side];
         case QueenSideRook:
@@ -25,6 +28,25 @@ bool castlingPieceAtHome(const PieceEntry& entry, unsigned side, CastlingRights 
             return true;
     }
 }
+
+// The types a live piece of the slot can have: slots keep their kind (king, queen, rooks,
+// knights, bishops), and a pawn's slot holds the side's pawn or what it was promoted to.
+bool slotHolds(unsigned slot, uint8_t type) {
+    const unsigned side = slot / 16;
+    switch (slot % 16) {
+        case 0: return type == UncastledKing || type == CastledKing;
+        case 1: return type == Queen;
+        case 2: return type == QueenSideRook || type == Rook;
+        case 3: return type == KingSideRook || type == Rook;
+        case 4: case 5: return type == Knight;
+        case 6: case 7: return type == Bishop;
+        default:
+            return type == OwnPawn[side] || type == Queen || type == Rook || type == Knight || type == Bishop;
+    }
+}
+
+bool isPawn(uint8_t type) { return type == WhitePawn || type == BlackPawn; }
+bool onFirstOrLastRank(Square square) { return (square >> 4) == 0 || (square >> 4) == 7; }
 
 }  // namespace
 
@@ -47,9 +69,24 @@ bool isConsistentPosition(const Board& board, const PieceList& pieces, SideCode 
         if (slot % 16 == 0 && !live) return false;  // a king
         if (!live) continue;
         if (!isOnBoard(entry.square) || board.squares[entry.square] != idOfSlot(slot)) return false;
+        if (!slotHolds(slot, entry.type)) return false;
+        if (isPawn(entry.type) && onFirstOrLastRank(entry.square)) return false;
         if (!castlingPieceAtHome(entry, slot / 16, sideRights[slot / 16])) return false;
     }
     return true;
+}
+
+bool isSoundEpSquare(const Board& board, const PieceList& pieces, SideCode side, uint8_t square) {
+    if (isNoEpSquare(square)) return true;
+    // White captures onto the sixth rank (row 2), Black onto the third (row 5).
+    const bool white = side == WhiteToMove;
+    if (!isOnBoard(square) || (square >> 4) != (white ? 2 : 5)) return false;
+    const Square pawnSquare = white ? square + 16 : square - 16;
+    const Square startSquare = white ? square - 16 : square + 16;
+    const PieceId pawn = board.squares[pawnSquare];
+    if (board.squares[square] != 0 || board.squares[startSquare] != 0 || !isPieceId(pawn)) return false;
+    if (colourOf(pawn) != (white ? 1u : 0u)) return false;
+    return pieces.entries[slotOf(pawn)].type == (white ? BlackPawn : WhitePawn);
 }
 
 bool isWellFormedRecord(const Move& move) {

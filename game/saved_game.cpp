@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
-#include "engine/search_node.h"
+#include "engine/search.h"
 #include "game/command_flags.h"
 #include "game/play_state.h"
-#include "game/position_check.h"
+#include "game/saved_game_check.h"
 #include "sound/speaker_effects.h"
 #include "ui/board_view.h"
 
@@ -35,24 +37,20 @@ int historyIndex(uint16_t offset) {
     return index <= HistoryCapacity ? index : -1;
 }
 
-// A temporary name beside the target: "save.NNN.tmp".
-struct TemporaryName {
-    char text[13];
-};
-TemporaryName temporaryName(const SavedGameName& name) {
-    TemporaryName t;
-    std::memcpy(t.text, name.text, 8);
-    std::memcpy(t.text + 8, ".tmp", 5);
-    return t;
-}
-
-bool writeImage(const char* fileName, const SavedGame& image) {
-    std::FILE* file = std::fopen(fileName, "wb");
+// Creates the file, which must not exist yet, and writes the whole image into it; a file that
+// could not be written whole is removed again.
+bool writeNewImage(const char* fileName, const SavedGame& image) {
+    std::FILE* file = std::fopen(fileName, "wbx");
     if (file == nullptr) return false;
     bool written = std::fwrite(&image, 1, sizeof image, file) == sizeof image;
     if (std::fclose(file) != 0) written = false;
     if (!written) std::remove(fileName);
     return written;
+}
+
+bool fileExists(const char* fileName) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(fileName, error));
 }
 
 bool readImage(const char* fileName, SavedGame& image) {
@@ -103,14 +101,15 @@ void fillSavedGame(SavedGame& image) {
 
 bool isAcceptableSavedGame(const SavedGame& image) {
     if (image.endMark != SavedGameEndMark) return false;
-    if (image.searchLevel < 2 || image.searchLevel > 12) return false;
-    if (image.gameSideToMove != WhiteToMove && image.gameSideToMove != BlackToMove) return false;
+    if (image.searchLevel < MinSearchLevel || image.searchLevel > MaxSearchLevel) return false;
+    const auto isSide = [](uint8_t side) { return side == WhiteToMove || side == BlackToMove; };
+    if (!isSide(image.gameSideToMove) || !isSide(image.sideToMove)) return false;
+    // The weights are a constant table, stored only to keep the image's layout.
+    if (std::memcmp(&image.mobilityWeights, &InitialMobilityWeights, sizeof(MobilityWeights)) != 0) return false;
     const int pos = historyIndex(image.historyPosOffset);
     const int end = historyIndex(image.historyEndOffset);
     if (pos < 0 || end < 0 || pos > end) return false;
-    for (int i = 0; i < end; ++i)
-        if (!isWellFormedRecord(image.history[i])) return false;
-    return isConsistentPosition(image.board, image.pieceList, image.gameSideToMove, image.gameCastlingRights);
+    return isPlayableSavedGame(image, static_cast<unsigned>(pos), static_cast<unsigned>(end));
 }
 
 void takeSavedGame(const SavedGame& image) {
@@ -135,22 +134,19 @@ void takeSavedGame(const SavedGame& image) {
 }
 
 bool saveGame() {
-    ++playState.fileNumber;
-    const SavedGameName name = savedGameName(playState.fileNumber);
-    const TemporaryName temporary = temporaryName(name);
-    fillSavedGame(savedGameArea.image);
-    // The earlier file of that name is replaced only by a whole image.
-    bool saved = writeImage(temporary.text, savedGameArea.image);
-    if (saved && std::rename(temporary.text, name.text) != 0) {
-        std::remove(temporary.text);
-        saved = false;
+    // The next number whose file does not exist yet: a save never replaces an earlier game.
+    uint16_t number = playState.fileNumber;
+    for (int tries = 0; tries < SavedGameNames; ++tries) {
+        ++number;
+        const SavedGameName name = savedGameName(number);
+        if (fileExists(name.text)) continue;
+        fillSavedGame(savedGameArea.image);
+        if (!writeNewImage(name.text, savedGameArea.image)) break;
+        playState.fileNumber = number;
+        return true;
     }
-    if (!saved) {
-        --playState.fileNumber;
-        errorSound();
-        return false;
-    }
-    return true;
+    errorSound();
+    return false;
 }
 
 bool loadGame() {

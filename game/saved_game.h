@@ -59,7 +59,8 @@ static_assert(offsetof(SavedGame, searchLevel) == 8611);
 static_assert(offsetof(SavedGame, boardFlipped) == 8612);
 static_assert(offsetof(SavedGame, endMark) == 8613);
 
-// "save.NNN" with NNN = number modulo 1000, three digits.
+// "save.NNN" with NNN = number modulo 1000, three digits: 1000 names in all.
+constexpr int SavedGameNames = 1000;
 struct SavedGameName {
     char text[9];
 };
@@ -72,8 +73,10 @@ bool isAcceptableSavedGame(const SavedGame& image);
 // Replaces the game state with the image (which must be acceptable).
 void takeSavedGame(const SavedGame& image);
 
-// Writes the image to the next saved-game file; a failure plays the error sound and leaves
-// fileNumber and any earlier file of that name as they were. Answers whether it was saved.
+// Writes the image to the first saved-game file after fileNumber that does not exist yet
+// (wrapping after save.999) and sets fileNumber to it. When every name is taken or the write
+// fails, plays the error sound and leaves fileNumber and every file as they were. Answers
+// whether it was saved.
 bool saveGame();
 // Reads the saved-game file of fileNumber (then one higher). A missing, short, long or
 // inconsistent file plays the error sound and leaves the game exactly as it was.

@@ -9,6 +9,7 @@
 #include "engine/search.h"
 #include "game/game_history.h"
 #include "game/main_loop.h"
+#include "game/notation.h"
 #include "game/saved_game.h"
 #include "tests/game/game_fixture.h"
 #include "ui/board_view.h"
@@ -158,6 +159,36 @@ TEST_P(BadSavedGameTest, IsRefusedWithTheErrorSoundAndTheGameStaysAsItWas) {
 
 constexpr size_t PieceAt(unsigned slot) { return 128 + 4 * slot; }
 
+// A history record of the move `from`-`to` by `mover`, made with `prevEp` as en-passant square.
+Move record(const char* from, const char* to, PieceId mover, uint8_t prevEp = NoEpSquare) {
+    Move m{};
+    m.from = squareOf(from);
+    m.to = squareOf(to);
+    m.mover = mover;
+    m.prevEpSquare = prevEp;
+    return m;
+}
+// Stores the record as the history's first and sets historyPos and historyEnd.
+void putHistory(Bytes& b, const Move& first, uint16_t pos, uint16_t end) {
+    std::memcpy(b.data() + 384, &first, sizeof first);
+    put16(b, 8576, static_cast<uint16_t>(384 + 16 * pos));
+    put16(b, 8578, static_cast<uint16_t>(384 + 16 * end));
+}
+constexpr PieceId BlackQueen = 0xC4;  // slot 17, on d7
+
+TEST_F(SavedGameTest, AHistoryThatFitsItsPositionLoadsAndTakesBack) {
+    writePositionFile("r3k2r/pppq1ppp/8/8/8/8/PPPQ1PPP/R3K2R w KQkq - 0 1", 2);
+    Bytes file = readFile("save.001");
+    putHistory(file, record("d6", "d7", BlackQueen), 1, 1);
+    writeFile("save.001", file);
+    typeKey('C');
+    typeKey('<');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(pieceOn("d6"), BlackQueen);
+    EXPECT_EQ(position.gameSideToMove, BlackToMove);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Damage, BadSavedGameTest,
     ::testing::Values(
@@ -193,6 +224,36 @@ INSTANTIATE_TEST_SUITE_P(
                     b[8579] = static_cast<uint8_t>((384 + 16 * 513) >> 8);
                 }},
         BadFile{"HistoryPosBeyondItsEnd", [](Bytes& b) { b[8576] = 0x90; }},
+        BadFile{"SideNotToMoveInCheck",
+                [](Bytes& b) {
+                    b[squareOf("d2")] = 0;
+                    b[squareOf("e7")] = 0x84;  // White's queen beside Black's king
+                    b[PieceAt(1)] = squareOf("e7");
+                }},
+        BadFile{"KingTypeOutsideAKingsSlot", [](Bytes& b) { b[PieceAt(1) + 1] = UncastledKing; }},
+        BadFile{"QueenInAKingsSlot", [](Bytes& b) { b[PieceAt(16) + 1] = Queen; }},
+        BadFile{"PawnOnTheFirstRank",
+                [](Bytes& b) {
+                    b[squareOf("a2")] = 0;
+                    b[squareOf("b1")] = 0xA0;
+                    b[PieceAt(8)] = squareOf("b1");
+                }},
+        BadFile{"PawnOfTheOtherSide", [](Bytes& b) { b[PieceAt(8) + 1] = BlackPawn; }},
+        BadFile{"MobilityWeightChanged", [](Bytes& b) { b[256 + 4 * 4] = 99; }},
+        BadFile{"StoredEnPassantSquareNoPawnPassed",
+                [](Bytes& b) { putHistory(b, record("d6", "d7", BlackQueen, squareOf("e3")), 1, 1); }},
+        BadFile{"HistoryRecordNotALegalMove",
+                [](Bytes& b) { putHistory(b, record("b6", "d7", BlackQueen), 1, 1); }},
+        BadFile{"ReplayRecordNotALegalMove",
+                [](Bytes& b) { putHistory(b, record("e1", "e3", 0x80), 0, 1); }},
+        BadFile{"CastlingRecordWhileTheRightsAreKept",
+                [](Bytes& b) {
+                    Move castle = record("e1", "g1", 0x80);
+                    castle.from |= 0x88;
+                    castle.to |= 0x80;
+                    castle.rightsMask = 0xC0;
+                    putHistory(b, castle, 1, 1);
+                }},
         BadFile{"HistoryRecordWithoutAPiece",
                 [](Bytes& b) {
                     b[8578] = 0x90;  // historyEnd 1: record 0 can be replayed
@@ -204,25 +265,82 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"CastlingBitsUnknown", [](Bytes& b) { b[8597] = 0x01; }}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
-TEST_F(SavedGameTest, AFailedSaveSoundsTheErrorAndKeepsTheEarlierFile) {
-    writeFile("save.001", {1, 2, 3});
-    ASSERT_EQ(mkdir("save.001.tmp", 0755), 0);  // as root, only a directory stops the write
+TEST_F(SavedGameTest, ASaveStepsOverEarlierFilesAndALoadReadsTheFileJustWritten) {
+    writeFile("save.001", {1, 2, 3});  // a game of an earlier run
+    clickMove("e2e4");
+    typeKey('S');  // save.002
+    typeKey('R');
+    typeKey('S');  // the next game: save.003
+    clickMove("d2d4");
+    typeKey('C');  // reads save.003 back
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(readFile("save.001"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(readFile("save.002")[squareOf("e4")], 0xBC);
+    EXPECT_EQ(readFile("save.003").size(), 8614u);
+    EXPECT_EQ(pieceOn("d4"), 0);  // the initial position again
+    EXPECT_EQ(playState.fileNumber, 4);
+}
+
+TEST_F(SavedGameTest, WhenEveryNameIsTakenASaveIsRefusedAndWritesNothing) {
+    for (int n = 0; n < 1000; ++n) writeFile(savedGameName(static_cast<uint16_t>(n)).text, {7});
     typeKey('S');
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(headless::countErrorSounds(), 1u);
     EXPECT_EQ(playState.fileNumber, 0);
-    EXPECT_EQ(readFile("save.001"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(readFile("save.001"), (Bytes{7}));
+    EXPECT_EQ(readFile("save.000"), (Bytes{7}));
 }
 
-TEST_F(SavedGameTest, ASaveOverAnEarlierFileReplacesItWhole) {
-    writeFile("save.001", Bytes(9000, 0xEE));
+TEST_F(SavedGameTest, ASaveThatCannotBeWrittenWholeLeavesNoFile) {
+    FileSizeLimit limit(100);  // a disk that fills up during the write
     typeKey('S');
     EXPECT_EQ(mainLoop(), 0);
-    const Bytes file = readFile("save.001");
-    EXPECT_EQ(file.size(), 8614u);
-    EXPECT_EQ(file[8613], 0xA6);
-    EXPECT_FALSE(fileExists("save.001.tmp"));
+    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(playState.fileNumber, 0);
+    EXPECT_FALSE(fileExists("save.001"));
+}
+
+// A game of every kind of move, saved, loaded, taken back to its start and replayed.
+TEST_F(SavedGameTest, AGameOfEveryKindOfMoveLoadsAndPlaysBackAndForth) {
+    writePositionFile("r3k2r/1P1p4/8/4P3/8/8/8/R3K2R w KQkq - 0 1", 2);
+    const Board start = position.board;
+    typeKey('C');
+    // Castling both ways, a double step and its en-passant capture, a promotion, its capture.
+    clickMoves({"e1c1", "d7d5", "e5d6", "e8g8", "b7b8", "a8b8"});
+    typeKey('S');  // save.002
+    typeKey('C');
+    headless::typeKeys("<<<<<<");
+    EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(gameHistory.historyEnd, 6);
+    EXPECT_EQ(std::memcmp(&position.board, &start, sizeof start), 0);
+
+    headless::reset();
+    headless::typeKeys(">>>>>><");
+    runSteps(PlayStep::Input, [](PlayStep) { return false; });
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(gameHistory.historyPos, 5);
+    EXPECT_EQ(typeOn("b8"), Queen);
+    EXPECT_EQ(typeOn("d6"), WhitePawn);
+    EXPECT_EQ(typeOn("g8"), CastledKing);
+    EXPECT_EQ(typeOn("c1"), CastledKing);
+}
+
+TEST_F(SavedGameTest, ALoadedGameNumbersItsMovesOn) {
+    clickMoves({"e2e4", "e7e5", "g1f3"});
+    typeKey('S');
+    typeKey('R');
+    typeKey('C');  // Black to move in the second pair
+    clickMoves({"b8c6", "f1c4"});
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    const Bytes record = readFile("mosse.txt");
+    const std::string text(record.begin(), record.end());
+    const std::string ending = "\r\n\r\n002.          Cb8-c6  \r\n003. Af1-c4  ";
+    ASSERT_GE(text.size(), ending.size());
+    EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+    EXPECT_EQ(std::string(moveLine.text + MoveLineNumberOffset), "003. Af1-c4   ");
 }
 
 }  // namespace

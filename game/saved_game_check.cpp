@@ -1,0 +1,144 @@
+#include "game/saved_game_check.h"
+
+#include <cstring>
+
+#include "engine/game_move.h"
+#include "engine/make_move.h"
+#include "engine/perft.h"
+#include "engine/search.h"
+#include "game/position_check.h"
+
+namespace tavlo {
+
+namespace {
+
+// The game's position and the bytes that go with it, kept while the walk borrows them; and the
+// position after a record, to compare with what making it again gives.
+struct WalkScratch {
+    Board board;
+    PieceList pieceList;
+    SideCode sideToMove;
+    SideCode gameSideToMove;
+    CastlingRights gameCastlingRights[2];
+    uint8_t gameEpSquare;
+    Board boardAfter;
+    PieceList pieceListAfter;
+};
+WalkScratch walkScratch;
+
+unsigned sideIndex(SideCode side) { return side == WhiteToMove ? 0 : 1; }
+SideCode moverSide(const Move& move) { return colourOf(move.mover) == 0 ? WhiteToMove : BlackToMove; }
+
+// The en-passant square a Move leaves for the reply.
+uint8_t epSquareAfter(const Move& move) {
+    return kindOf(move) == MoveKind::DoubleStep ? static_cast<uint8_t>(toSquare(move) ^ 0x10) : NoEpSquare;
+}
+
+// Castling is taken back by moving the rook from beside the king: there must be a piece there.
+bool hasRookBesideKing(const Move& record) {
+    const MoveKind kind = kindOf(record);
+    if (kind == MoveKind::CastleKingSide) return isPieceId(position.board.squares[fromSquare(record) + 1]);
+    if (kind == MoveKind::CastleQueenSide) return isPieceId(position.board.squares[fromSquare(record) - 1]);
+    return true;
+}
+
+// The walk's state: each side's castling byte (0 White, 1 Black) and a node for make and
+// unmake, which only touch its rights and en-passant square.
+struct Walk {
+    CastlingRights rights[2];
+    SearchNode node;
+
+    // Whether the position is sound with `side` to move and en-passant square `ep`; when it is,
+    // the root list holds that side's Moves.
+    bool soundWith(SideCode side, uint8_t ep) {
+        position.gameSideToMove = side;
+        position.gameCastlingRights[0] = rights[sideIndex(side)];
+        position.gameCastlingRights[1] = rights[1 - sideIndex(side)];
+        gameEpSquare() = ep;
+        return isConsistentPosition(position.board, position.pieceList, side, position.gameCastlingRights) &&
+               isSoundEpSquare(position.board, position.pieceList, side, ep) && perftRoot();
+    }
+
+    // Whether the record is a legal Move of the position soundWith has listed.
+    static bool isLegal(const Move& record) {
+        const MoveIndex index = findRootMove(record);
+        return index != NoMove && perftMove(index, 1) >= 0;
+    }
+
+    void play(const Move& record) {
+        makeMove(node, record);
+        rights[sideIndex(moverSide(record))] ^= record.rightsMask;
+    }
+    void takeBack(Move record) {  // a copy: unmake writes the record's orderKey
+        unmakeMove(node, record);
+        rights[sideIndex(moverSide(record))] ^= record.rightsMask;
+    }
+
+    // From the position after `record` to the one before it, where the record must be legal
+    // with the en-passant square `epBefore` and lead to exactly the position it came from.
+    bool stepBack(const Move& record, uint8_t epBefore) {
+        if (!isWellFormedRecord(record) || !hasRookBesideKing(record)) return false;
+        // The move can only have taken rights its side still had.
+        const unsigned side = sideIndex(moverSide(record));
+        if ((rights[side] & record.rightsMask) != record.rightsMask) return false;
+        walkScratch.boardAfter = position.board;
+        walkScratch.pieceListAfter = position.pieceList;
+        Move copy = record;  // unmake writes the orderKey
+        unmakeMove(node, copy);
+        rights[side] ^= record.rightsMask;
+        if (!soundWith(moverSide(record), epBefore) || !isLegal(record)) return false;
+        makeMove(node, record);
+        const bool same = std::memcmp(&position.board, &walkScratch.boardAfter, sizeof(Board)) == 0 &&
+                          std::memcmp(&position.pieceList, &walkScratch.pieceListAfter, sizeof(PieceList)) == 0;
+        unmakeMove(node, copy);
+        return same;
+    }
+
+    // The moves that can be replayed first, forward and back again; then back through the
+    // moves played, to the first record. A refusal may leave the position anywhere.
+    bool walk(const SavedGame& image, unsigned pos, unsigned end) {
+        if (!soundWith(image.gameSideToMove, NoEpSquare)) return false;
+        for (unsigned i = pos; i < end; ++i) {
+            const Move& record = image.history[i];
+            const uint8_t ep = i > 0 ? epSquareAfter(image.history[i - 1]) : record.prevEpSquare;
+            if (!soundWith(moverSide(record), ep) || !isLegal(record)) return false;
+            play(record);
+        }
+        for (unsigned i = end; i > pos; --i) takeBack(image.history[i - 1]);
+        for (unsigned i = pos; i > 0; --i)
+            if (!stepBack(image.history[i - 1], image.history[i - 1].prevEpSquare)) return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+bool isPlayableSavedGame(const SavedGame& image, unsigned historyPos, unsigned historyEnd) {
+    WalkScratch& s = walkScratch;
+    s.board = position.board;
+    s.pieceList = position.pieceList;
+    s.sideToMove = position.sideToMove;
+    s.gameSideToMove = position.gameSideToMove;
+    s.gameCastlingRights[0] = position.gameCastlingRights[0];
+    s.gameCastlingRights[1] = position.gameCastlingRights[1];
+    s.gameEpSquare = gameEpSquare();
+
+    position.board = image.board;
+    position.pieceList = image.pieceList;
+    Walk walk{};
+    const unsigned toMove = sideIndex(image.gameSideToMove);
+    walk.rights[toMove] = image.gameCastlingRights[0];
+    walk.rights[1 - toMove] = image.gameCastlingRights[1];
+    const bool playable = walk.walk(image, historyPos, historyEnd);
+
+    position.board = s.board;
+    position.pieceList = s.pieceList;
+    position.sideToMove = s.sideToMove;
+    position.gameSideToMove = s.gameSideToMove;
+    position.gameCastlingRights[0] = s.gameCastlingRights[0];
+    position.gameCastlingRights[1] = s.gameCastlingRights[1];
+    gameEpSquare() = s.gameEpSquare;
+    return playable;
+}
+
+}  // namespace tavlo
