@@ -55,6 +55,11 @@ MoveText moveText(const Move& move) {
     return t;
 }
 
+void beginMovePair(uint16_t number) {
+    moveLine = InitialMoveLine;
+    formatDigits(moveLine.text + MoveLineNumberOffset, number, 3);
+}
+
 void drawMoveLine() {
     hidePointer();
     drawStrip(MoveLineX, MoveLineY, 8, 0, MoveLineBoxPieces, SlotTextBox);

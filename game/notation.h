@@ -51,6 +51,9 @@ MoveText moveText(const Move& move);
 // Enters the Move (made by sideToMove) into the move line and draws the line, the search
 // totals and the Move's value.
 void showMoveLine(const Move& move);
+// Begins the move pair `number` with Black to move: the number entered, both moves' fields
+// blank.
+void beginMovePair(uint16_t number);
 // Draws the move line as it stands.
 void drawMoveLine();
 // The search's two totals and the Move's value, seen by the side that made it.

@@ -8,9 +8,12 @@ namespace tavlo {
 
 inline constexpr const char* RecordFileName = "mosse.txt";
 
-// Appends the bytes to the record file, creating it when missing. A failure plays the error
-// sound; the answer says whether every byte was written.
+// Appends the bytes to the record file, creating it when missing. The bytes go in whole or not
+// at all: a failure plays the error sound and leaves the file at its former length. The answer
+// says whether they were written.
 bool appendToRecordFile(const char* bytes, size_t count);
+// Appends the start of the move line's pair: the line break, number and White's move (15 bytes).
+void recordPairStart();
 // Appends the move line's newest part: after White's move the line break, number and White's
 // move (15 bytes); after Black's a space and Black's move (9 bytes).
 void recordMoveToFile();

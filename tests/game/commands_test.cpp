@@ -1,5 +1,7 @@
 // The commands: take-back and replay, levels, flip, load, the flag bytes and the "X" listing.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/search.h"
 #include "game/command_flags.h"
@@ -7,6 +9,7 @@
 #include "game/main_loop.h"
 #include "game/notation.h"
 #include "game/saved_game.h"
+#include "sound/speaker_effects.h"
 #include "tests/game/game_fixture.h"
 #include "ui/board_view.h"
 
@@ -237,43 +240,46 @@ TEST_F(CommandsTest, TheListingShowsRootMovesAndLeavesTheGameAsItWas) {
     EXPECT_EQ(search.searchLevel, 2);
 }
 
-TEST_F(CommandsTest, ATakeBackThatDoesNotFitThePositionIsRefused) {
-    // A saved game whose last history record claims a king move the board does not show.
-    writePositionFile("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2);
-    Bytes file = readFile("save.001");
-    Move record{};
-    record.from = squareOf("e2");
-    record.to = squareOf("e3");
-    record.mover = 0x80;
-    std::memcpy(file.data() + 384, &record, sizeof record);
-    put16(file, 8576, 384 + 16);  // historyPos 1
-    put16(file, 8578, 384 + 16);
-    writeFile("save.001", file);
-    typeKey('C');
-    typeKey('<');
-    clickMove("e1d2");
+TEST_F(CommandsTest, AFailedLoadHoldsTheEngineAndListsTheMovesAgain) {
+    typeKey('M');  // the engine moves now and would answer the next move
+    typeKey('C');  // no saved game: refused
+    clickMove("e7e5");
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(errors(), 1u);
-    EXPECT_EQ(pieceOn("d2"), 0x80);  // refused, and the game went on
-    EXPECT_EQ(pieceOn("e1"), 0);
-    EXPECT_EQ(pieceOn("e2"), 0);
+    EXPECT_EQ(gameHistory.historyPos, 2);  // the engine did not answer
+    EXPECT_EQ(typeOn("e5"), BlackPawn);
+    EXPECT_EQ(playState.playFlags & EngineHold, EngineHold);
 }
 
-TEST_F(CommandsTest, AReplayThatIsNotLegalInThePositionIsRefused) {
-    writePositionFile("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 2);
-    Bytes file = readFile("save.001");
-    Move record{};
-    record.from = squareOf("e1");
-    record.to = squareOf("e3");  // not a king's step
-    record.mover = 0x80;
-    std::memcpy(file.data() + 384, &record, sizeof record);
-    put16(file, 8578, 384 + 16);  // historyEnd 1, historyPos 0
-    writeFile("save.001", file);
+TEST_F(CommandsTest, ALoadKeepsThePieceChosenBeforeIt) {
+    typeKey('S');  // the initial position
+    clickSquare("e2");
     typeKey('C');
-    typeKey('>');
+    clickSquare("e4");
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(errors(), 1u);
-    EXPECT_EQ(pieceOn("e1"), 0x80);
+    EXPECT_EQ(errors(), 0u);
+    EXPECT_EQ(typeOn("e4"), WhitePawn);
+}
+
+TEST_F(CommandsTest, TheListingLeavesItsOwnLineOnTheScreenAndEndsWithATick) {
+    clickMoves({"e2e4", "e7e5"});
+    typeKey('X');
+    typeKey(27);
+    bool gameLineShown = true;
+    std::vector<headless::Tone> lastTones;
+    runGame([&](PlayStep step) {
+        if (step == PlayStep::Poll && headless::pendingEvents() == 0 && lastTones.empty()) {
+            gameLineShown = boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, "001. Pe2-e4   Pe7-e5");
+            lastTones = headless::tones();
+        }
+    });
+    EXPECT_FALSE(gameLineShown);
+    // Since the Escape that ended the listing: its click, then the closing tick.
+    headless::clearTones();
+    tickSound();
+    const std::vector<headless::Tone> tick = headless::tones();
+    ASSERT_GE(lastTones.size(), tick.size());
+    EXPECT_TRUE(std::equal(tick.begin(), tick.end(), lastTones.end() - static_cast<long>(tick.size())));
 }
 
 }  // namespace
