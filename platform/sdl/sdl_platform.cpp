@@ -53,6 +53,9 @@ struct SdlState {
 
     int32_t pointerCounter = -1;
     MouseState mouse{0, 0, 0};
+    // The buttons pressed since the last readMouse, and where the first of them was pressed:
+    // a press and its release handled in one poll would otherwise never be seen.
+    MouseState press{0, 0, 0};
     uint16_t releases = 0;
     uint16_t textScreenMask = 0;
     uint16_t textPointerMask = 0;
@@ -165,6 +168,11 @@ int handleEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 movePointer(e.button.x, e.button.y);
                 state.mouse.buttons |= buttonBit(e.button.button);
+                if (state.press.buttons == 0) {
+                    state.press.x = state.mouse.x;
+                    state.press.y = state.mouse.y;
+                }
+                state.press.buttons |= buttonBit(e.button.button);
                 break;
             case SDL_MOUSEBUTTONUP:
                 movePointer(e.button.x, e.button.y);
@@ -303,6 +311,7 @@ uint8_t readKey() {
 bool resetMouse() {
     state.pointerCounter = -1;
     state.releases = 0;
+    state.press.buttons = 0;
     applyPointerVisibility();
     return true;
 }
@@ -317,7 +326,11 @@ void hidePointer() {
 
 MouseState readMouse() {
     poll();
-    return state.mouse;
+    if (state.press.buttons == 0) return state.mouse;
+    MouseState reported = state.press;
+    reported.buttons |= state.mouse.buttons;
+    state.press.buttons = 0;
+    return reported;
 }
 
 uint16_t readReleases() {
@@ -329,6 +342,9 @@ uint16_t readReleases() {
     }
     const uint16_t count = state.releases;
     state.releases = 0;
+    // A left press not yet reported whose release is in this count is over: reported now, it
+    // would start a wait for a release already counted.
+    if ((state.mouse.buttons & 1) == 0) state.press.buttons &= static_cast<uint16_t>(~1u);
     return count;
 }
 
