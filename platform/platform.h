@@ -48,13 +48,16 @@ struct MouseState {
     uint16_t y;
 };
 
-// Resets the driver: pointer hidden once (count -1), releases cleared. Answers whether a
-// mouse is present.
+// Resets the driver: pointer hidden once (count -1), releases and unreported presses cleared.
+// Answers whether a mouse is present.
 bool resetMouse();
 // The driver's visibility counter: the pointer shows only when every hide is matched by a
 // show; a show while visible changes nothing.
 void showPointer();
 void hidePointer();
+// The buttons down and the pointer position. A button pressed since the previous call is
+// reported down once, at the position of its press, even if it was let go since (a quick
+// click); a left press is no longer reported once readReleases has counted its release.
 MouseState readMouse();
 // Left-button releases since the previous call.
 uint16_t readReleases();

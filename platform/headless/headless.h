@@ -2,7 +2,9 @@
 // and what the program did with the screen and the mouse pointer. Nothing here waits.
 //
 // The script is a queue of events consumed by the program's polls:
-// - readMouse applies a mouse event at the head (Move, Press, Release), one per call;
+// - readMouse applies a mouse event at the head (Move, Press, Release), one per call, and
+//   answers as the platform promises: a Press applied since its previous call (by readReleases,
+//   say) is reported once at the position where it was applied, even after its Release;
 // - readMouse, readReleases and keyWaiting count an Idle head down by one per call and drop it
 //   at zero;
 // - keyWaiting is true when a Key is at the head, and always true once the script is empty

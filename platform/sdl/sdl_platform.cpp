@@ -20,6 +20,8 @@ constexpr int WindowScale = 2;
 // How long a poll with nothing to do waits for an event, so that an idle program sleeps.
 constexpr int IdleWaitMilliseconds = 5;
 constexpr size_t KeyQueueSize = 64;
+// SDL's video drivers that show nothing on any screen.
+constexpr const char* OffScreenDrivers[] = {"offscreen", "dummy", "evdev"};
 
 // The palette as the texture's 0xAARRGGBB pixels.
 struct ArgbPalette {
@@ -53,6 +55,9 @@ struct SdlState {
 
     int32_t pointerCounter = -1;
     MouseState mouse{0, 0, 0};
+    // The buttons pressed since the last readMouse, and where the first of them was pressed:
+    // a press and its release handled in one poll would otherwise never be seen.
+    MouseState press{0, 0, 0};
     uint16_t releases = 0;
     uint16_t textScreenMask = 0;
     uint16_t textPointerMask = 0;
@@ -60,13 +65,28 @@ struct SdlState {
 
 SdlState state;
 
-void fail(const char* what) {
-    std::fprintf(stderr, "Tavlo: %s: %s\n", what, SDL_GetError());
+[[noreturn]] void fail(const char* what, const char* reason) {
+    std::fprintf(stderr, "tavlo: %s: %s\n", what, reason);
     std::exit(1);
 }
 
+// Without a display SDL falls back to a driver that shows nothing; a game nobody can see would
+// run for ever, so such a driver is used only when the user names it in SDL_VIDEODRIVER.
+bool drawsNowhereUnasked() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && *asked != '\0') return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    for (const char* offScreen : OffScreenDrivers) {
+        if (std::strcmp(driver, offScreen) == 0) return true;
+    }
+    return false;
+}
+
 void startVideo() {
-    if (!sdl::startSubsystems(SDL_INIT_VIDEO | SDL_INIT_EVENTS)) fail("cannot start the display");
+    if (state.started & SDL_INIT_VIDEO) return;
+    if (!sdl::startSubsystems(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
+        fail("cannot open a window", SDL_GetError());
+    if (drawsNowhereUnasked()) fail("cannot open a window", "no display");
 }
 
 void queueKey(uint8_t code) {
@@ -165,6 +185,11 @@ int handleEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 movePointer(e.button.x, e.button.y);
                 state.mouse.buttons |= buttonBit(e.button.button);
+                if (state.press.buttons == 0) {
+                    state.press.x = state.mouse.x;
+                    state.press.y = state.mouse.y;
+                }
+                state.press.buttons |= buttonBit(e.button.button);
                 break;
             case SDL_MOUSEBUTTONUP:
                 movePointer(e.button.x, e.button.y);
@@ -222,14 +247,14 @@ void createWindow() {
     state.window = SDL_CreateWindow("Tavlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     ScreenWidth * WindowScale, ScreenHeight * WindowScale,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-    if (state.window == nullptr) fail("cannot open the window");
+    if (state.window == nullptr) fail("cannot open a window", SDL_GetError());
     state.renderer = SDL_CreateRenderer(state.window, -1, 0);
-    if (state.renderer == nullptr) fail("cannot draw in the window");
+    if (state.renderer == nullptr) fail("cannot draw in the window", SDL_GetError());
     // The logical size letterboxes the screen and maps mouse events to screen pixels.
     SDL_RenderSetLogicalSize(state.renderer, ScreenWidth, ScreenHeight);
     state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                       ScreenWidth, ScreenHeight);
-    if (state.texture == nullptr) fail("cannot draw in the window");
+    if (state.texture == nullptr) fail("cannot draw in the window", SDL_GetError());
     SDL_StartTextInput();
 }
 
@@ -303,6 +328,7 @@ uint8_t readKey() {
 bool resetMouse() {
     state.pointerCounter = -1;
     state.releases = 0;
+    state.press.buttons = 0;
     applyPointerVisibility();
     return true;
 }
@@ -317,7 +343,11 @@ void hidePointer() {
 
 MouseState readMouse() {
     poll();
-    return state.mouse;
+    if (state.press.buttons == 0) return state.mouse;
+    MouseState reported = state.press;
+    reported.buttons |= state.mouse.buttons;
+    state.press.buttons = 0;
+    return reported;
 }
 
 uint16_t readReleases() {
@@ -329,6 +359,9 @@ uint16_t readReleases() {
     }
     const uint16_t count = state.releases;
     state.releases = 0;
+    // A left press not yet reported whose release is in this count is over: reported now, it
+    // would start a wait for a release already counted.
+    if ((state.mouse.buttons & 1) == 0) state.press.buttons &= static_cast<uint16_t>(~1u);
     return count;
 }
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The real game in its window: two clicks play e2-e4, "M" lets the engine reply, the screen is
+# The real game in its window: two clicks play e2-e4, the engine replies, the screen is
 # compared with the headless rendering of the same moves, and Escape ends the run with status 0.
-# Usage: game_window_test.sh <tavlo> <game_render> <assets dir>
+# With "held" each click holds the button down a moment and the reply is asked for with the key
+# M; with "quick" each click is a press and release sent together, as a touchpad tap gives
+# them, and the reply is asked for with such a click on "Muovi".
+# Usage: game_window_test.sh <tavlo> <game_render> <assets dir> held|quick
 set -uo pipefail
 tavlo=$1
 render=$2
 assets=$3
+clicks=$4
 
 extra_tools=compare
 source "$(dirname "$0")/../support/xvfb_session.sh"
@@ -27,11 +31,15 @@ wait_for_record() {  # bytes seconds
 }
 
 click() {  # window x y
-  xdotool mousemove --window "$window" "$1" "$2"
-  sleep 0.2
-  xdotool mousedown 1
-  sleep 0.1
-  xdotool mouseup 1
+  if [ "$clicks" = quick ]; then
+    xdotool mousemove --window "$window" "$1" "$2" click 1
+  else
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+  fi
   sleep 0.2
 }
 
@@ -46,8 +54,14 @@ sleep 0.5
 click 464 720
 click 464 528
 wait_for_record 17 10 || fail "e2-e4 was not recorded"
-xdotool windowfocus "$window"
-xdotool key --window "$window" M
+if [ "$clicks" = quick ]; then
+  click 104 56  # the middle of "Muovi": screen (52, 28)
+  # The pointer goes back over e4, where the comparison below leaves it out.
+  xdotool mousemove --window "$window" 464 528
+else
+  xdotool windowfocus "$window"
+  xdotool key --window "$window" M
+fi
 # The reply: a space and Black's 8 characters.
 wait_for_record 26 60 || fail "the engine's reply was not recorded"
 sleep 1  # the board is drawn after the record file is written

@@ -25,6 +25,35 @@ TEST_F(HeadlessTest, MouseEventsApplyOnePerRead) {
     EXPECT_EQ(pendingEvents(), 0u);
 }
 
+TEST_F(HeadlessTest, APressNotYetReadIsReportedOnceWhereItWasMade) {
+    // Pressed, moved and let go before readMouse looks: still seen, at the press.
+    script({Move{10, 20}, Press{1}, Move{30, 40}, Release{}});
+    readMouse();
+    EXPECT_EQ(readReleases(), 0);  // applies the Press
+    EXPECT_EQ(readReleases(), 0);  // and the Move
+    MouseState m = readMouse();
+    EXPECT_EQ(m.buttons, 1);
+    EXPECT_EQ(m.x, 10);
+    EXPECT_EQ(m.y, 20);
+    m = readMouse();
+    EXPECT_EQ(m.buttons, 0);
+    EXPECT_EQ(m.x, 30);
+    EXPECT_EQ(readReleases(), 1);
+
+    // A press whose release has been counted is over: not reported afterwards.
+    script({Press{1}, Release{}});
+    readReleases();
+    EXPECT_EQ(readReleases(), 1);
+    EXPECT_EQ(readMouse().buttons, 0);
+
+    // A reset forgets the press along with the releases.
+    script({Press{1}, Release{}});
+    readReleases();
+    resetMouse();
+    EXPECT_EQ(readMouse().buttons, 0);
+    EXPECT_EQ(readReleases(), 1);  // the release after the reset counts
+}
+
 TEST_F(HeadlessTest, IdleCountsDownOnePollAtATime) {
     script({Idle{3}, Key{'m'}});
     EXPECT_FALSE(keyWaiting());

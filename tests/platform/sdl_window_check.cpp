@@ -1,8 +1,9 @@
 // Drives the real window for the scripted checks in sdl_window_test.sh. It shows the screen
 // cleared to the new-game checker and reports, one line each on standard output, what the
 // platform hands it:
-//   interactive  "key <code>", "mouse <buttons> <x> <y>", "releases <n>"; key "r" hides the
-//                window for a second and shows it again ("left", "entered"); key "p" nests
+//   interactive  "key <code>", "mouse <buttons> <x> <y>", and "releases <n>" once a reported
+//                left press has been let go (waited for as the play loop waits); key "r" hides
+//                the window for a second and shows it again ("left", "entered"); key "p" nests
 //                hides and shows and reports the system pointer after each step ("pointer
 //                <shown> <shown> <shown>"); two Escapes in a row end the run (a closed window
 //                answers Escape for ever)
@@ -37,7 +38,12 @@ int interactive() {
             say("mouse %u %u %u", m.buttons, m.x, m.y);
             last = m;
         }
-        if (const uint16_t n = platform::readReleases()) say("releases %u", n);
+        if (m.buttons & 1) {
+            uint16_t n = 0;
+            while ((n = platform::readReleases()) == 0) {
+            }
+            say("releases %u", n);
+        }
         if (!platform::keyWaiting()) continue;
         const uint8_t key = platform::readKey();
         say("key %u", key);

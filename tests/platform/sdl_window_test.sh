@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real window under a virtual X server: the screen scaled through the palette, keys and
-# clicks arriving as the program expects them, hiding and showing, and closing the window.
+# clicks (held or quick) arriving as the program expects them, hiding and showing, and closing
+# the window.
 # Usage: sdl_window_test.sh <sdl_window_check> <x_close_window>
 set -uo pipefail
 check=$1
@@ -69,6 +70,9 @@ sleep 0.2
 xdotool type 'mM<>+-p'
 xdotool key Escape Return Tab BackSpace F1
 click 201 101  # screen pixel (100, 50)
+# A quick click, its press and release sent together, then the pointer moved on at once.
+xdotool mousemove --window "$window" 401 301 click 1 mousemove --window "$window" 601 401
+sleep 0.3
 
 # A window of another shape keeps the screen's proportions: scale 1, bands of 160 at the sides.
 xdotool windowsize "$window" 960 480
@@ -102,7 +106,10 @@ expected="109 77 60 62 43 45 112 27 13 9 8 0 114 27 27 "
 grep -qx 'pointer 0 1 0' "$work/out" || fail "the system pointer does not follow the hide and show counter"
 grep -qx 'mouse 1 100 50' "$work/out" || fail "the first click did not arrive at (100, 50)"
 grep -qx 'mouse 1 100 100' "$work/out" || fail "the click in the wide window did not arrive at (100, 100)"
-[ "$(grep -c '^releases 1$' "$work/out")" -eq 2 ] || fail "expected two releases, one per click"
+# The quick click is reported once, where it was pressed, and then its release.
+quick=$(grep -A2 -x 'mouse 1 200 150' "$work/out" | cut -d' ' -f1-2 | tr '\n' ' ')
+[ "$quick" = "mouse 1 releases 1 mouse 0 " ] || fail "the quick click at (200, 150) came as '$quick'"
+[ "$(grep -c '^releases 1$' "$work/out")" -eq 3 ] || fail "expected three releases, one per click"
 
 # --- Closing during a search ends the program at once, with status 0 -----------------------
 start search
