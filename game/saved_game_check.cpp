@@ -15,11 +15,7 @@ namespace {
 // The game's position and the bytes that go with it, kept while the walk borrows them; and the
 // position after a record, to compare with what making it again gives.
 struct WalkScratch {
-    Board board;
-    PieceList pieceList;
-    SideCode sideToMove;
-    SideCode gameSideToMove;
-    CastlingRights gameCastlingRights[2];
+    Position game;
     uint8_t gameEpSquare;
     Board boardAfter;
     PieceList pieceListAfter;
@@ -114,14 +110,8 @@ struct Walk {
 }  // namespace
 
 bool isPlayableSavedGame(const SavedGame& image, unsigned historyPos, unsigned historyEnd) {
-    WalkScratch& s = walkScratch;
-    s.board = position.board;
-    s.pieceList = position.pieceList;
-    s.sideToMove = position.sideToMove;
-    s.gameSideToMove = position.gameSideToMove;
-    s.gameCastlingRights[0] = position.gameCastlingRights[0];
-    s.gameCastlingRights[1] = position.gameCastlingRights[1];
-    s.gameEpSquare = gameEpSquare();
+    walkScratch.game = position;
+    walkScratch.gameEpSquare = gameEpSquare();
 
     position.board = image.board;
     position.pieceList = image.pieceList;
@@ -131,13 +121,8 @@ bool isPlayableSavedGame(const SavedGame& image, unsigned historyPos, unsigned h
     walk.rights[1 - toMove] = image.gameCastlingRights[1];
     const bool playable = walk.walk(image, historyPos, historyEnd);
 
-    position.board = s.board;
-    position.pieceList = s.pieceList;
-    position.sideToMove = s.sideToMove;
-    position.gameSideToMove = s.gameSideToMove;
-    position.gameCastlingRights[0] = s.gameCastlingRights[0];
-    position.gameCastlingRights[1] = s.gameCastlingRights[1];
-    gameEpSquare() = s.gameEpSquare;
+    position = walkScratch.game;
+    gameEpSquare() = walkScratch.gameEpSquare;
     return playable;
 }
 
