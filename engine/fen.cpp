@@ -74,7 +74,13 @@ constexpr uint8_t typeOf(char kind) {
     }
 }
 
-// Places one side's pieces (already in scan order) into its slots.
+bool fail(std::string& error, const char* why) {
+    error = why;
+    return false;
+}
+
+// Places one side's pieces (already in scan order) into its slots. Refused when they do not
+// fit: at most eight pawns, and the extra pieces and the pawns share the eight pawn slots.
 bool buildSide(const std::vector<Placed>& pieces, bool white, CastlingRights rights,
                SideBuilder& side, std::string& error) {
     const Square homeRow = white ? 0x70 : 0x00;
@@ -121,14 +127,15 @@ bool buildSide(const std::vector<Placed>& pieces, bool white, CastlingRights rig
         else
             side.take(slot, p.square, white ? WhitePawn : BlackPawn);
     }
-    for (const Placed& p : homeless) side.take(side.lowestFreePawnSlot(), p.square, white ? WhitePawn : BlackPawn);
+    for (const Placed& p : homeless) {
+        const int slot = side.lowestFreePawnSlot();
+        if (slot < 0) return fail(error, "a side has more than eight pawns");
+        side.take(slot, p.square, white ? WhitePawn : BlackPawn);
+    }
     // Extra pieces stand where a promoted pawn would: in a free pawn slot, with its value.
     for (const Placed& p : extras) {
         int slot = side.lowestFreePawnSlot();
-        if (slot < 0) {
-            error = "too many pieces of one kind to place";
-            return false;
-        }
+        if (slot < 0) return fail(error, "a side has more promoted pieces than free pawn slots");
         char kind = static_cast<char>(std::tolower(p.letter));
         side.take(slot, p.square, typeOf(kind));
         side.entries[slot].value = static_cast<int16_t>(side.entries[slot].value + promotionValue(kind));
@@ -148,11 +155,6 @@ bool isNumber(const std::string& text) {
     for (char c : text)
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
     return true;
-}
-
-bool fail(std::string& error, const char* why) {
-    error = why;
-    return false;
 }
 
 }  // namespace
@@ -261,6 +263,7 @@ bool setUpFromFen(const std::string& text, std::string& error) {
     }
     position.mobilityWeights = InitialMobilityWeights;
     position.gameSideToMove = whiteToMove ? WhiteToMove : BlackToMove;
+    position.sideToMove = position.gameSideToMove;  // a CheckTest before any search asks about it
     position.gameCastlingRights[0] = whiteToMove ? whiteRights : blackRights;
     position.gameCastlingRights[1] = whiteToMove ? blackRights : whiteRights;
     gameEpSquare() = ep;

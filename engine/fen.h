@@ -6,9 +6,9 @@
 
 namespace tavlo {
 
-// Six-field or four-field FEN, or "startpos". On success the position, gameSideToMove,
-// gameCastlingRights, the game's en-passant square and drawScore (0) are set. On failure
-// nothing is changed and `error` says why.
+// Six-field or four-field FEN, or "startpos". On success the position, gameSideToMove (and
+// sideToMove with it), gameCastlingRights, the game's en-passant square and drawScore (0) are
+// set. On failure nothing is changed and `error` says why.
 bool setUpFromFen(const std::string& fen, std::string& error);
 
 }  // namespace tavlo

@@ -1,31 +1,48 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the image loaders (BMP files and the image cache) with
-# clang, AddressSanitizer and UndefinedBehaviorSanitizer, and runs each for a bounded time from
-# the seed corpus in tests/fuzz/seeds. Findings stop the script with a non-zero status.
-#   scripts/fuzz.sh [SECONDS_PER_TARGET]   (default 20; TAVLO_FUZZ_DIR: build directory)
+# Builds the libFuzzer targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, and
+# runs each for a bounded time from its seed corpus in tests/fuzz/seeds/<target>. Findings stop
+# the script with a non-zero status.
+#   scripts/fuzz.sh [SECONDS_PER_TARGET [TARGET...]]   (default 20 s, every target;
+#                                                       TAVLO_FUZZ_DIR: build directory)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
-# Absolute paths: the targets change their current directory.
+shift $(( $# > 0 ? 1 : 0 ))
+# Absolute paths: the image targets change their current directory.
 out="${TAVLO_FUZZ_DIR:-$PWD/build/fuzz}"
 mkdir -p "$out"
 
-sources=(ui/image_store.cpp ui/draw.cpp ui/mouse.cpp ui/screen.cpp sound/speaker_effects.cpp
-         platform/headless/headless.cpp)
+ui_sources="ui/image_store.cpp ui/draw.cpp ui/mouse.cpp ui/screen.cpp sound/speaker_effects.cpp \
+            platform/headless/headless.cpp"
+engine_sources=$(echo engine/*.cpp)
+
+# One line a target: its name (tests/fuzz/<name>_fuzz.cpp), the longest input it is given, and
+# the sources it is linked with. tests/fuzz/<name>.dict, when there is one, is its dictionary.
+#   load_bmp, image_cache: a BMP with big rows, a full cache file.
+#   fen: a FEN with room for spaces. uci: a session of a few dozen commands.
+targets=(
+  "load_bmp     8192   $ui_sources"
+  "image_cache  62000  $ui_sources"
+  "fen          256    $engine_sources"
+  "uci          1024   $engine_sources tools/tavlo-engine/uci.cpp"
+)
 flags=(-std=c++20 -O1 -g -I. -Wall -Wextra -Werror
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 
-echo "== fuzzing the image loaders (${seconds}s per target) =="
-# Longest input per target: large enough for a full cache file, or a BMP with big rows.
-declare -A max_len=([load_bmp]=8192 [image_cache]=62000)
-for target in load_bmp image_cache; do
-  clang++ "${flags[@]}" "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"
+echo "== fuzzing (${seconds}s per target) =="
+for line in "${targets[@]}"; do
+  read -r target max_len sources <<< "$line"
+  if (( $# > 0 )) && [[ " $* " != *" $target "* ]]; then continue; fi
+  # shellcheck disable=SC2086  # the sources are a list of words
+  clang++ "${flags[@]}" "tests/fuzz/${target}_fuzz.cpp" $sources -o "$out/${target}_fuzz"
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
+  options=(-max_total_time="$seconds" -print_final_stats=1 -max_len="$max_len"
+           -artifact_prefix="$out/${target}-")
+  if [[ -f "tests/fuzz/${target}.dict" ]]; then options+=(-dict="$PWD/tests/fuzz/${target}.dict"); fi
   log="$out/${target}.log"
-  if ! "$out/${target}_fuzz" -max_total_time="$seconds" -print_final_stats=1 -max_len="${max_len[$target]}" \
-       -artifact_prefix="$out/${target}-" "$corpus" "$PWD/tests/fuzz/seeds/$target" > "$log" 2>&1; then
+  if ! "$out/${target}_fuzz" "${options[@]}" "$corpus" "$PWD/tests/fuzz/seeds/$target" > "$log" 2>&1; then
     tail -n 40 "$log"
     echo "fuzz: $target found a problem (see $log)"
     exit 1

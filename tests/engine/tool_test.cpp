@@ -10,19 +10,29 @@ namespace {
 
 struct ToolRun {
     std::string out;
+    std::string errors;
     int status;
 };
 
-// Runs the tool with `arguments` (already quoted for the shell); standard error is dropped.
-ToolRun runTool(const std::string& arguments, bool keepErrors = false) {
-    const std::string command =
-        std::string(TAVLO_ENGINE_TOOL) + " " + arguments + (keepErrors ? " 2>&1" : " 2>/dev/null");
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{"", -1};
+std::string readText(std::FILE* file) {
+    std::string text;
     std::array<char, 4096> buffer;
-    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) run.out.append(buffer.data(), n);
+    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), file)) > 0;) text.append(buffer.data(), n);
+    return text;
+}
+
+// Runs the tool with `arguments` (already quoted for the shell).
+ToolRun runTool(const std::string& arguments) {
+    std::FILE* errors = std::tmpfile();
+    const std::string command = std::string(TAVLO_ENGINE_TOOL) + " " + arguments + " 2>/dev/fd/" +
+                                std::to_string(fileno(errors));
+    FILE* pipe = popen(command.c_str(), "r");
+    ToolRun run{readText(pipe), "", -1};
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::rewind(errors);
+    run.errors = readText(errors);
+    std::fclose(errors);
     return run;
 }
 
@@ -51,6 +61,16 @@ TEST(EngineTool, SearchPrintsTheResultAndTheRootList) {
     EXPECT_NE(run.out.find("\ne2e4 14 -71 -32768\n"), std::string::npos);
     const ToolRun checks = runTool("search 'R6k/6pp/8/8/8/8/8/6K1 b - - 0 1' 2 0x80");
     EXPECT_EQ(checks.out, "check yes\n");
+    // Before any search CheckTest asks about the FEN's side to move, White here.
+    EXPECT_EQ(runTool("search '4k3/8/8/8/8/8/8/r3K3 w - - 0 1' 2 0x81").out, "check yes\n");
+    // CheckTest may come first and between searches; KeepLists after any earlier search.
+    const ToolRun mixed = runTool("search startpos 2 0x81 0x11 0xa1 0x21");
+    EXPECT_EQ(mixed.status, 0);
+    std::vector<std::string> firstWords;
+    for (size_t at = 0; at < mixed.out.size(); at = mixed.out.find('\n', at) + 1)
+        if (mixed.out.compare(at, 5, "check") == 0 || mixed.out.compare(at, 8, "bestmove") == 0)
+            firstWords.push_back(mixed.out.substr(at, mixed.out.find(' ', at) - at));
+    EXPECT_EQ(firstWords, (std::vector<std::string>{"check", "bestmove", "check", "bestmove"}));
 }
 
 TEST(EngineTool, SearchReKeysBeforeEachFurtherMode) {
@@ -65,27 +85,69 @@ TEST(EngineTool, SearchReKeysBeforeEachFurtherMode) {
 }
 
 TEST(EngineTool, RefusesBadInputWithStatus2) {
-    const char* refused[] = {
-        "perft 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w - - 0 1' 1",  // no white king
-        "perft 'kk6/8/8/8/8/8/8/K7 w - - 0 1' 1",                           // two black kings
-        "perft 'k7/8/8/8/8/8/8/K6P w - - 0 1' 1",                           // pawn on the first rank
-        "perft '4k3/8/8/8/8/8/8/4K2r b - - 0 1' 1",                         // White, not to move, in check
-        "perft 'k7/8/8/8/8/8/8/K7 x - - 0 1' 1",                            // malformed side
-        "perft 'k7/8/8/9/8/8/8/K7 w - - 0 1' 1",                            // malformed placement
-        "perft 'k7/8/8/8/8/8/8/K7 w - e3 0 1' 1",                           // no pawn beside e3
-        "perft 'QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/k6K w - - 0 1' 1",             // 17 white pieces
-        "perft startpos 0",
-        "search startpos 13 0x00",
-        "search startpos 4 zz",
-        "frobnicate",
+    struct Refusal {
+        std::string arguments;
+        const char* message;  // a part of what standard error says
     };
-    for (const char* arguments : refused) {
-        const ToolRun run = runTool(arguments);
-        EXPECT_EQ(run.status, 2) << arguments;
-        EXPECT_EQ(run.out, "") << arguments;
+    std::string manyModes = "search startpos 2";
+    for (int i = 0; i < 65; ++i) manyModes += " 0x11";
+    const Refusal refused[] = {
+        {"perft 'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQ1BNR w - - 0 1' 1", "one king"},
+        {"perft 'kk6/8/8/8/8/8/8/K7 w - - 0 1' 1", "one king"},
+        {"perft 'k7/8/8/8/8/8/8/K6P w - - 0 1' 1", "first or last rank"},
+        {"perft '4k3/8/8/8/8/8/8/4K2r b - - 0 1' 1", "not to move is in check"},
+        {"perft 'k7/8/8/8/8/8/8/K7 x - - 0 1' 1", "w or b"},
+        {"perft 'k7/8/8/9/8/8/8/K7 w - - 0 1' 1", "placement"},
+        {"perft 'k7/8/8/8/8/8/8/K7 w - e3 0 1' 1", "en-passant"},
+        {"perft 'QQQQQQQQ/QQQQQQQQ/Q7/8/8/8/8/k6K w - - 0 1' 1", "more than 16"},
+        {"perft '' 1", "four or six fields"},
+        // Pieces that do not fit a side's 16 slots.
+        {"perft '4k3/8/8/8/P7/8/PPPPPPPP/4K3 w - - 0 1' 1", "more than eight pawns"},
+        {"perft 'k7/pppppppp/p7/8/8/8/8/K7 w - - 0 1' 1", "more than eight pawns"},
+        {"perft '4k3/8/8/8/8/8/PPPPPPPP/3QK2Q w - - 0 1' 1", "promoted pieces"},
+        {"perft '4k3/8/8/8/8/8/PPPPPPPP/1NN1K1N1 w - - 0 1' 1", "promoted pieces"},
+        // DEPTH and LEVEL: digits only, in range.
+        {"perft startpos 0", "DEPTH"},
+        {"perft startpos 12", "DEPTH"},
+        {"divide startpos -1", "DEPTH"},
+        {"perft startpos 99999999999999999999", "DEPTH"},
+        {"perft startpos x", "DEPTH"},
+        {"perft startpos ' 3'", "DEPTH"},
+        {"perft startpos +3", "DEPTH"},
+        {"search startpos 13 0x00", "LEVEL"},
+        {"search startpos 1 0x00", "LEVEL"},
+        {"search startpos 99999999999999999999 0x00", "LEVEL"},
+        {"search startpos 2.5 0x00", "LEVEL"},
+        {"search startpos '' 0x00", "LEVEL"},
+        // MODE: a hexadecimal byte of known bits; lists kept only after a search; no PlayMove.
+        {"search startpos 4 zz", "not a hexadecimal byte"},
+        {"search startpos 2 0x", "not a hexadecimal byte"},
+        {"search startpos 2 -0x1", "not a hexadecimal byte"},
+        {"search startpos 2 0x100", "not a hexadecimal byte"},
+        {"search startpos 2 0x00 zz", "not a hexadecimal byte"},
+        {"search startpos 2 0x02", "no mode defines"},
+        {"search startpos 2 0x0c", "no mode defines"},
+        {"search startpos 2 0x20", "no search came before"},
+        {"search startpos 2 0x21", "no search came before"},
+        {"search startpos 2 0x80 0x21", "no search came before"},
+        {"search startpos 2 0x40", "plays a Move"},
+        {"search startpos 2 0x00 0x41", "plays a Move"},
+        {"search '7k/5Q2/6K1/8/8/8/8/8 b - - 0 1' 2 0x00 0x40", "plays a Move"},
+        // The shape of the command line.
+        {manyModes, "usage"},
+        {"perft startpos", "usage"},
+        {"divide startpos 1 2", "usage"},
+        {"search startpos 2", "usage"},
+        {"uci now", "usage"},
+        {"", "usage"},
+        {"frobnicate", "usage"},
+    };
+    for (const Refusal& r : refused) {
+        const ToolRun run = runTool(r.arguments);
+        EXPECT_EQ(run.status, 2) << r.arguments;
+        EXPECT_EQ(run.out, "") << r.arguments;
+        EXPECT_NE(run.errors.find(r.message), std::string::npos) << r.arguments << ": " << run.errors;
     }
-    EXPECT_NE(runTool("perft 'k7/8/8/8/8/8/8/K6P w - - 0 1' 1", true).out.find("first or last rank"),
-              std::string::npos);
 }
 
 }  // namespace

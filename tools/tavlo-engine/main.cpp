@@ -1,6 +1,7 @@
 // The engine's command line: perft, divide and search over a FEN position.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -25,10 +26,31 @@ int usage() {
     return 2;
 }
 
+// Digits only: no sign, no spaces. Hexadecimal may carry a 0x prefix. Too large a number
+// reads as LONG_MAX, which is out of range.
 bool parseNumber(const char* text, int base, long low, long high, long& value) {
-    char* end = nullptr;
-    value = std::strtol(text, &end, base);
-    return *text != 0 && *end == 0 && value >= low && value <= high;
+    if (base == 16 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+    const char* digits = base == 16 ? "0123456789abcdefABCDEF" : "0123456789";
+    if (*text == 0 || text[std::strspn(text, digits)] != 0) return false;
+    value = std::strtol(text, nullptr, base);
+    return value >= low && value <= high;
+}
+
+// Why a MODE sequence cannot run, with `at` the MODE at fault; nullptr when it can. PlayMove
+// needs a Move, and the command names none; KeepLists searches the root list again, so an
+// earlier MODE must have searched.
+const char* modeProblem(const long* modes, int count, int& at) {
+    constexpr long KnownBits = CheckTest | PlayMove | KeepLists | TwoPly | Silent;
+    bool searched = false;
+    for (at = 0; at < count; ++at) {
+        const long mode = modes[at];
+        if (mode & ~KnownBits) return "has a bit no mode defines (0x02, 0x04, 0x08)";
+        if (mode & PlayMove) return "plays a Move (0x40), and the command names none";
+        if ((mode & KeepLists) && !searched)
+            return "keeps the root list (0x20), but no search came before it";
+        searched = searched || !(mode & CheckTest);
+    }
+    return nullptr;
 }
 
 bool setUp(const char* fen) {
@@ -78,9 +100,14 @@ int searchCommand(const char* fen, const char* levelText, char** modes, int mode
     if (modeCount > 64) return usage();
     for (int i = 0; i < modeCount; ++i) {
         if (!parseNumber(modes[i], 16, 0, 255, parsed[i])) {
-            std::fprintf(stderr, "tavlo-engine: bad MODE %s\n", modes[i]);
+            std::fprintf(stderr, "tavlo-engine: MODE %s is not a hexadecimal byte\n", modes[i]);
             return 2;
         }
+    }
+    int at;
+    if (const char* problem = modeProblem(parsed, modeCount, at)) {
+        std::fprintf(stderr, "tavlo-engine: MODE %s %s\n", modes[at], problem);
+        return 2;
     }
     if (!setUp(fen)) return 2;
     search.searchLevel = static_cast<uint8_t>(level);

@@ -22,6 +22,7 @@ constexpr int16_t MateThreshold = 32754;
 
 struct UciSession {
     std::ostream& out;
+    int highestLevel;
     int level = DefaultLevel;
     std::string position = "startpos";  // the last position command that was taken whole
     std::vector<std::string> moves = {};
@@ -101,6 +102,7 @@ void goCommand(UciSession& session, std::istringstream& words) {
             infinite = true;
         }
     }
+    level = std::min(level, session.highestLevel);
     search.searchLevel = static_cast<uint8_t>(level);
     const auto start = std::chrono::steady_clock::now();
     runEngine(0x00);
@@ -156,8 +158,8 @@ void setOption(UciSession& session, std::istringstream& words) {
 
 }  // namespace
 
-int runUci(std::istream& in, std::ostream& out) {
-    UciSession session{.out = out};
+int runUci(std::istream& in, std::ostream& out, int highestLevel) {
+    UciSession session{.out = out, .highestLevel = std::clamp(highestLevel, MinLevel, MaxLevel)};
     std::string error;
     reach(session.position, session.moves, error);
     for (std::string line; std::getline(in, line);) {

@@ -6,7 +6,8 @@
 
 namespace tavlo {
 
-// Reads commands until "quit" or the end of the input; answers 0.
-int runUci(std::istream& in, std::ostream& out);
+// Reads commands until "quit" or the end of the input; answers 0. Searches go no deeper than
+// `highestLevel` (2 to 12), whatever the commands ask: the fuzz target keeps them cheap so.
+int runUci(std::istream& in, std::ostream& out, int highestLevel = 12);
 
 }  // namespace tavlo
