@@ -16,16 +16,21 @@ mkdir -p "$out"
 ui_sources="ui/image_store.cpp ui/draw.cpp ui/mouse.cpp ui/screen.cpp sound/speaker_effects.cpp \
             platform/headless/headless.cpp"
 engine_sources=$(echo engine/*.cpp)
+# The whole program but its entry, on the headless platform.
+game_sources=$(echo engine/*.cpp ui/*.cpp sound/*.cpp platform/headless/*.cpp \
+                    $(ls game/*.cpp | grep -v '/main\.cpp$'))
 
 # One line a target: its name (tests/fuzz/<name>_fuzz.cpp), the longest input it is given, and
 # the sources it is linked with. tests/fuzz/<name>.dict, when there is one, is its dictionary.
 #   load_bmp, image_cache: a BMP with big rows, a full cache file.
 #   fen: a FEN with room for spaces. uci: a session of a few dozen commands.
+#   saved_game: exactly one saved-game image.
 targets=(
   "load_bmp     8192   $ui_sources"
   "image_cache  62000  $ui_sources"
   "fen          256    $engine_sources"
   "uci          1024   $engine_sources tools/tavlo-engine/uci.cpp"
+  "saved_game   8614   $game_sources"
 )
 flags=(-std=c++20 -O1 -g -I. -Wall -Wextra -Werror
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
