@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "engine/engine_state.h"
+
 namespace tavlo {
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/fen.h"
+#include "engine/engine.h"
 
 #include <cctype>
 #include <cstring>
@@ -266,7 +266,7 @@ bool setUpFromFen(const std::string& text, std::string& error) {
     position.sideToMove = position.gameSideToMove;  // a CheckTest before any search asks about it
     position.gameCastlingRights[0] = whiteToMove ? whiteRights : blackRights;
     position.gameCastlingRights[1] = whiteToMove ? blackRights : whiteRights;
-    gameEpSquare() = ep;
+    position.epSquare = ep;
     search.drawScore = 0;
     return true;
 }

@@ -67,6 +67,7 @@ bool perftRoot() {
     nodes.level(0).castlingRights = position.gameCastlingRights[0];
     nodes.parentRecord().castlingRights = position.gameCastlingRights[1];
     nodes.parentRecord().listEnd = FirstMove;
+    nodes.parentRecord().epSquare = position.epSquare;
     position.sideToMove = position.gameSideToMove;
     search.currentMode = Silent;
     search.movesAdded = 0;

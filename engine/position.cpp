@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "engine/search_node.h"
+#include "engine/engine.h"
+#include "engine/engine_state.h"
 
 namespace tavlo {
 
@@ -43,7 +44,7 @@ const MobilityWeights InitialMobilityWeights = {{
     {8, 0}, {8, 0}, {4, 0}, {4, 0}, {3, 0},  {3, 0},  {2, 0},  {2, 0},
 }};
 
-Position position = {{}, {}, InitialMobilityWeights, 0, 0, {0, 0}};
+Position position = {{}, {}, InitialMobilityWeights, 0, 0, {0, 0}, 0};
 
 void setUpInitialPosition() {
     std::memset(position.board.squares, 0, sizeof position.board.squares);
@@ -52,7 +53,7 @@ void setUpInitialPosition() {
         position.board.squares[entryOf(static_cast<PieceId>(id)).square] = static_cast<PieceId>(id);
     position.gameCastlingRights[0] = 0;
     position.gameCastlingRights[1] = 0;
-    gameEpSquare() = NoEpSquare;
+    position.epSquare = NoEpSquare;
 }
 
 }  // namespace tavlo

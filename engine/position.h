@@ -1,6 +1,6 @@
-// The one global position: a 0x88 board of piece ids, the 32-slot piece list, the constant
-// mobility weights, and the sides' bytes. The first three are also the first 384 bytes of a
-// saved game, so their layout is fixed.
+// The position's types: a 0x88 board of piece ids, the 32-slot piece list, the constant
+// mobility weights, the sides' bytes. The first three are also the first 384 bytes of a saved
+// game, so their layout is fixed.
 #pragma once
 
 #include <cstddef>
@@ -64,19 +64,6 @@ struct MobilityWeights {
 };
 static_assert(sizeof(MobilityWeights) == 128);
 
-struct Position {
-    Board board;
-    PieceList pieceList;
-    MobilityWeights mobilityWeights;
-    SideCode sideToMove;                   // the engine's working copy
-    SideCode gameSideToMove;               // the side to move in the game
-    CastlingRights gameCastlingRights[2];  // side to move's byte first
-};
-static_assert(offsetof(Position, pieceList) == 128);
-static_assert(offsetof(Position, mobilityWeights) == 256);
-
-extern Position position;
-
 constexpr bool isOnBoard(unsigned value) { return (value & 0x88) == 0; }
 constexpr unsigned colourOf(PieceId id) { return (id >> 6) & 1; }
 constexpr bool sameSide(PieceId a, PieceId b) { return ((a ^ b) & 0x40) == 0; }
@@ -86,14 +73,10 @@ constexpr SideCode otherSide(SideCode side) { return side ^ 0xC0; }
 constexpr unsigned slotOf(PieceId id) { return (id - 0x80u) / 4; }
 constexpr PieceId idOfSlot(unsigned slot) { return static_cast<PieceId>(0x80 + 4 * slot); }
 constexpr Square squareAt(unsigned row, unsigned file) { return static_cast<Square>(16 * row + file); }
-inline PieceEntry& entryOf(PieceId id) { return position.pieceList.entries[slotOf(id)]; }
+constexpr SideCode sideOf(PieceId id) { return colourOf(id) == 0 ? WhiteToMove : BlackToMove; }
 
 // The entries of the initial position, in slot order (White's 16, then Black's).
 extern const PieceEntry InitialPieces[32];
 extern const MobilityWeights InitialMobilityWeights;
-
-// Empty board, initial piece list filled onto it, both castling bytes 0, and the game's
-// en-passant square none. The side to move is left to the caller.
-void setUpInitialPosition();
 
 }  // namespace tavlo

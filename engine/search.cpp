@@ -36,6 +36,7 @@ void setUp(uint8_t mode) {
     nodes.level(0).castlingRights = position.gameCastlingRights[0];
     nodes.parentRecord().castlingRights = position.gameCastlingRights[1];
     nodes.parentRecord().listEnd = FirstMove;
+    nodes.parentRecord().epSquare = position.epSquare;
     search.marginStep = MarginStep;
     search.margin = wrap16(-MarginStep * (search.searchLevel + 2));
     search.limitLevel = (mode & TwoPly) ? 1 : search.searchLevel - 1;
@@ -276,6 +277,5 @@ bool isIllegalAtRoot(MoveIndex index) {
 
 void installProgressHooks(ProgressHooks installed) { hooks = installed; }
 
-void resetEngine() { search = Search{}; }
 
 }  // namespace tavlo

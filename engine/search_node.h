@@ -8,7 +8,8 @@
 
 #include "engine/move.h"
 #include "engine/move_order.h"
-#include "engine/position.h"
+#include "engine/engine.h"
+#include "engine/engine_state.h"
 
 namespace tavlo {
 
@@ -53,7 +54,7 @@ struct Search {
     NodeStack nodes;
     MoveArena arena = {};
     uint16_t movesAdded = 0;
-    uint8_t searchLevel = 4;  // 2 to 12
+    uint8_t searchLevel = InitialSearchLevel;
     int16_t drawScore = 0;
     uint8_t currentMode = 0;
     int limitLevel = 0;
@@ -78,9 +79,6 @@ inline std::span<Move> listOf(const SearchNode& node) {
     const SearchNode& parent = (&node)[-1];
     return {&search.arena.records[parent.listEnd], static_cast<size_t>(node.listEnd - parent.listEnd)};
 }
-
-// The game's en-passant square lives in the parent record above the root.
-inline uint8_t& gameEpSquare() { return search.nodes.parentRecord().epSquare; }
 
 // Selects the node's untried Move with the largest orderKey (the later on ties); counts
 // movesLeft down first and answers NoMove when it falls below 0.

@@ -10,6 +10,5 @@ struct CommandFlags {
     uint8_t firstFlagByte;   // "D": XOR 0x80
     uint8_t secondFlagByte;  // "U": XOR 0x07
 };
-extern CommandFlags commandFlags;
 
 }  // namespace tavlo

@@ -1,19 +1,19 @@
 #include "game/game_history.h"
 
+#include "game/game.h"
+
 #include <cstring>
 
 namespace tavlo {
 
-GameHistory gameHistory;
-
 void clearHistory() {
-    std::memset(gameHistory.records, 0, sizeof gameHistory.records);
-    gameHistory.historyPos = 0;
-    gameHistory.historyEnd = 0;
+    std::memset(game.history.records, 0, sizeof game.history.records);
+    game.history.historyPos = 0;
+    game.history.historyEnd = 0;
 }
 
 void appendHistory(const Move& move) {
-    GameHistory& h = gameHistory;
+    GameHistory& h = game.history;
     if (h.historyPos == HistoryCapacity) {
         // Full (and then historyEnd = historyPos): slide the window by one record. Keeping
         // the move unrecorded instead would make the next take-back retract the wrong move.

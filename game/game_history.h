@@ -15,7 +15,6 @@ struct GameHistory {
     uint16_t historyPos;  // the record the next move played fills
     uint16_t historyEnd;  // just past the last record that can be replayed
 };
-extern GameHistory gameHistory;
 
 // Every record zero, historyPos = historyEnd = 0.
 void clearHistory();

@@ -1,4 +1,7 @@
 // Tavlo: a chess program for one user, with the mouse and a few keys.
 #include "game/main_loop.h"
 
-int main() { return tavlo::mainLoop(); }
+int main() {
+    tavlo::resetProgram();
+    return tavlo::mainLoop();
+}

@@ -1,40 +1,66 @@
 #include "game/main_loop.h"
 
-#include "engine/position.h"
-#include "game/game_history.h"
+#include "engine/engine.h"
+#include "game/board_picture.h"
+#include "game/game.h"
 #include "game/play_loop.h"
+#include "platform/platform.h"
+#include "sound/speaker_effects.h"
 #include "ui/board_view.h"
 #include "ui/buttons.h"
 #include "ui/clock_view.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/mouse.h"
+#include "ui/layout.h"
 #include "ui/screen.h"
 
 namespace tavlo {
 
+namespace {
+
+// The mouse at each game start: the driver reset (a missing one is not reported), the pointer
+// on the board's top-left corner, and the pointer of the text modes.
+void prepareMouse() {
+    platform::resetMouse();
+    platform::setPointerPosition(BoardLeft, BoardTop);
+    platform::setTextPointer(0xFFFF, 0x7700);
+}
+
+}  // namespace
+
+void resetProgram() {
+    resetEngine();
+    resetGame();
+    resetDisplay();
+}
+
 void setUpNewGame() {
-    drawState.TextColours = StandardTextColours;
+    setTextColours(StandardTextColours);
     clearScreen(8, 3);
     setUpInitialPosition();
     invalidateBoard();
-    loadImages();
+    for (uint16_t failures = loadImages(); failures > 0; --failures) errorSound();
     drawFrame();
     initButtons();  // needs the button images
     drawVersion();
-    drawBoard();
+    showBoard();
     drawAllButtons();
     showClock();
 }
 
+void startNewGame() {
+    enterGraphics();
+    clearHistory();
+    setUpNewGame();
+    prepareMouse();
+}
+
 int mainLoop() {
-    installClockHooks();
+    // The engine's progress drives the thinking indicator and the clock.
+    installProgressHooks({resetSpinner, showProgress});
     for (;;) {
-        enterGraphics();
-        clearHistory();
-        setUpNewGame();
-        initMouse();
-        setTextPointer();
+        startNewGame();
         const bool restartWanted = playLoop();
         leaveGraphics();
         if (!restartWanted) return 0;

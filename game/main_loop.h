@@ -3,10 +3,15 @@
 
 namespace tavlo {
 
+// Every record of the program (engine, game, display) as it starts.
+void resetProgram();
 // Plays games one after another; a restart begins the next, a quit ends the run. Answers the
 // exit status, 0.
 int mainLoop();
 // The initial position and the whole screen of a new game.
 void setUpNewGame();
+// Everything before a game's play loop: the graphics screen, an empty history, the new game
+// set up and the mouse prepared.
+void startNewGame();
 
 }  // namespace tavlo

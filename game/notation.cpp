@@ -2,28 +2,23 @@
 
 #include <cstring>
 
-#include "engine/search_node.h"
+#include "engine/engine.h"
 #include "engine/wrap16.h"
-#include "game/play_state.h"
+#include "game/game.h"
+#include "platform/platform.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/mouse.h"
+#include "ui/layout.h"
 
 namespace tavlo {
 
 namespace {
 
-// CR LF, the number field, ". ", both moves' fields and the filler blank, then the zero.
-constexpr MoveLine InitialMoveLine = {"\r\n   .                       "};
-static_assert(InitialMoveLine.text[28] == ' ' && InitialMoveLine.text[29] == 0);
-
 constexpr char letterOf(uint8_t type) { return PieceLetters[type / 4 < 11 ? type / 4 : 10]; }
 
 }  // namespace
 
-MoveLine moveLine = InitialMoveLine;
-
-void resetMoveLine() { moveLine = InitialMoveLine; }
+void resetMoveLine() { game.moveLine = InitialMoveLine; }
 
 SquareText squareText(Square square) {
     square &= SquareMask;
@@ -33,7 +28,7 @@ SquareText squareText(Square square) {
 MoveText moveText(const Move& move) {
     MoveText t;
     std::memcpy(t.text, "         \0\0\0", 12);
-    t.text[0] = letterOf(entryOf(move.mover).type);
+    t.text[0] = letterOf(pieceType(move.mover));
     const SquareText from = squareText(move.from);
     const SquareText to = squareText(move.to);
     t.text[1] = from.chars[0];
@@ -56,35 +51,36 @@ MoveText moveText(const Move& move) {
 }
 
 void beginMovePair(uint16_t number) {
-    moveLine = InitialMoveLine;
-    formatDigits(moveLine.text + MoveLineNumberOffset, number, 3);
+    game.moveLine = InitialMoveLine;
+    formatDigits(game.moveLine.text + MoveLineNumberOffset, number, 3);
 }
 
 void drawMoveLine() {
-    hidePointer();
+    platform::hidePointer();
     drawStrip(MoveLineX, MoveLineY, 8, 0, MoveLineBoxPieces, SlotTextBox);
-    drawText(MoveLineX, MoveLineY, drawState.TextColours, moveLine.text + MoveLineNumberOffset);
-    showPointer();
+    drawText(MoveLineX, MoveLineY, textColours(), game.moveLine.text + MoveLineNumberOffset);
+    platform::showPointer();
 }
 
 void showMoveLine(const Move& move) {
     const MoveText t = moveText(move);
-    if (position.sideToMove == WhiteToMove) {  // the side that made the Move
-        ++playState.moveNumber;
-        formatDigits(moveLine.text + MoveLineNumberOffset, playState.moveNumber, 3);
-        std::memcpy(moveLine.text + MoveLineWhiteOffset, t.text, sizeof t.text);
+    if (sideOf(move.mover) == WhiteToMove) {
+        ++game.play.moveNumber;
+        formatDigits(game.moveLine.text + MoveLineNumberOffset, game.play.moveNumber, 3);
+        std::memcpy(game.moveLine.text + MoveLineWhiteOffset, t.text, sizeof t.text);
     } else {
-        std::memcpy(moveLine.text + MoveLineBlackOffset, t.text, sizeof t.text);
+        std::memcpy(game.moveLine.text + MoveLineBlackOffset, t.text, sizeof t.text);
     }
     drawMoveLine();
     drawSearchFigures(move);
 }
 
 void drawSearchFigures(const Move& move) {
-    const ColourPair colours = drawState.TextColours;
-    drawNumber(412, 336, colours, 20, static_cast<int32_t>(search.generatedTotal));
-    drawNumber(508, 336, colours, 10, static_cast<int32_t>(search.triedTotal));
-    drawNumber(462, 360, colours, 10, wrap16(-move.searchValue));
+    const ColourPair colours = textColours();
+    const SearchFigures figures = searchFigures();
+    drawNumber(GeneratedX, GeneratedY, colours, GeneratedBoxPieces, static_cast<int32_t>(figures.generatedTotal));
+    drawNumber(TriedX, TriedY, colours, TriedBoxPieces, static_cast<int32_t>(figures.triedTotal));
+    drawNumber(ValueX, ValueY, colours, ValueBoxPieces, wrap16(-move.searchValue));
 }
 
 }  // namespace tavlo

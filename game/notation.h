@@ -35,12 +35,9 @@ struct MoveLine {
 constexpr uint16_t MoveLineNumberOffset = 2;
 constexpr uint16_t MoveLineWhiteOffset = 7;
 constexpr uint16_t MoveLineBlackOffset = 16;
-extern MoveLine moveLine;
-
-// Screen places of the move line and of the search figures.
-constexpr uint16_t MoveLineX = 412;
-constexpr uint16_t MoveLineY = 288;
-constexpr uint16_t MoveLineBoxPieces = 25;
+// CR LF, the number field, ". ", both moves' fields and the filler blank, then the zero.
+constexpr MoveLine InitialMoveLine = {"\r\n   .                       "};
+static_assert(InitialMoveLine.text[28] == ' ' && InitialMoveLine.text[29] == 0);
 
 // The move line as the program starts (it is kept across games).
 void resetMoveLine();
@@ -48,7 +45,7 @@ void resetMoveLine();
 SquareText squareText(Square square);
 // Made after the Move has been played: the letter is the moving piece's type at that moment.
 MoveText moveText(const Move& move);
-// Enters the Move (made by sideToMove) into the move line and draws the line, the search
+// Enters the Move (just made) into the move line and draws the line, the search
 // totals and the Move's value.
 void showMoveLine(const Move& move);
 // Begins the move pair `number` with Black to move: the number entered, both moves' fields

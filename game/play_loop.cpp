@@ -1,10 +1,9 @@
 #include "game/play_loop.h"
 
-#include "engine/game_move.h"
-#include "engine/search.h"
+#include "engine/engine.h"
+#include "game/board_picture.h"
 #include "game/commands.h"
-#include "game/game_history.h"
-#include "game/notation.h"
+#include "game/game.h"
 #include "game/record_file.h"
 #include "platform/platform.h"
 #include "sound/speaker_effects.h"
@@ -13,49 +12,43 @@
 #include "ui/clock_view.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/mouse.h"
+#include "ui/layout.h"
 
 namespace tavlo {
 
 namespace {
 
-// The board's pixel area: x 16 to 399, y 48 to 431.
-constexpr uint16_t BoardRight = BoardLeft + 8 * SquareSize;
-constexpr uint16_t BoardBottom = BoardTop + 8 * SquareSize;
-
 PlayStep start() {
     tickSound();
     tickSound();
-    position.gameSideToMove = BlackToMove;  // the first NextTurn hands the move to White
-    position.sideToMove = BlackToMove;
+    beginGame();  // the first NextTurn hands the move to White
     resetPlayState();
-    playState.playFlags = EngineHold;
-    search.drawScore = 0;
+    game.play.playFlags = EngineHold;
     appendToRecordFile("\r\n", 2);  // every game starts on a new line
     return PlayStep::NextTurn;
 }
 
 PlayStep nextTurn() {
-    hidePointer();
-    drawBoard();
+    platform::hidePointer();
+    showBoard();
     showClock();
-    showPointer();
+    platform::showPointer();
     passTurn();
     return PlayStep::Turn;
 }
 
 PlayStep turn() {
-    playState.selectedPiece = 0;
-    showPointer();
+    game.play.selectedPiece = 0;
+    platform::showPointer();
     tickSound();
-    if (playState.fileNumber < AutoPlayFileLimit && !platform::keyWaiting() && (playState.playFlags & AutoPlay))
+    if (game.play.fileNumber < AutoPlayFileLimit && !platform::keyWaiting() && (game.play.playFlags & AutoPlay))
         return PlayStep::EngineMove;
-    playState.playFlags ^= TurnParity;
-    return playState.playFlags == 0 ? PlayStep::EngineMove : PlayStep::Input;
+    game.play.playFlags ^= TurnParity;
+    return game.play.playFlags == 0 ? PlayStep::EngineMove : PlayStep::Input;
 }
 
 PlayStep input() {
-    drawNumber(LevelX, LevelY, drawState.TextColours, 2, search.searchLevel);
+    drawNumber(LevelX, LevelY, textColours(), LevelBoxPieces, searchLevel());
     return PlayStep::Poll;
 }
 
@@ -65,56 +58,56 @@ PlayStep refuse() {
 }
 
 // The user's click on a board square: the first chooses a piece of the side to move that has a
-// Move in the root list, the second a destination of that piece.
-PlayStep boardClick(Square square) {
-    const MoveIndex first = search.nodes.parentRecord().listEnd;
-    const MoveIndex end = rootNode().listEnd;
-    if (playState.selectedPiece == 0) {
-        const PieceId piece = position.board.squares[square];
-        if (piece == 0) return refuse();
-        for (MoveIndex i = first; i < end; ++i) {
-            if (moveAt(i).mover == piece) {
-                playState.selectedPiece = piece;
-                return PlayStep::Input;
+// Move in the root list, the second a destination of that piece. Answers the Move chosen, or
+// NoMove when the click only chose a piece or was refused (`refused` says which).
+MoveIndex boardClick(Square square, bool& refused) {
+    refused = false;
+    if (game.play.selectedPiece == 0) {
+        const PieceId piece = pieceAt(square);
+        for (MoveIndex i = rootBegin(); piece != 0 && i < rootEnd(); ++i) {
+            if (rootMove(i).mover == piece) {
+                game.play.selectedPiece = piece;
+                return NoMove;
             }
         }
-        return refuse();
+        refused = true;
+        return NoMove;
     }
-    for (MoveIndex i = first; i < end; ++i) {
-        const Move& m = moveAt(i);
-        if (m.mover != playState.selectedPiece || toSquare(m) != square) continue;
+    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
+        const Move& m = rootMove(i);
+        if (m.mover != game.play.selectedPiece || toSquare(m) != square) continue;
         // The first such Move decides: a promotion by mouse becomes a queen.
-        if (isIllegalAtRoot(i)) break;
-        rootNode().bestMove = i;
-        return PlayStep::Judge;
+        if (!isLegalRootMove(i)) break;
+        return i;
     }
-    playState.selectedPiece = 0;
-    return refuse();
+    game.play.selectedPiece = 0;
+    refused = true;
+    return NoMove;
 }
 
 void waitForRelease() {
-    while (readReleases() == 0) {
+    while (platform::readReleases() == 0) {
     }
 }
 
 PlayStep poll() {
-    showPointer();
-    const MouseState mouse = readMouse();
-    if (mouse.x >= BoardLeft && mouse.x < BoardRight && mouse.y >= BoardTop && mouse.y < BoardBottom) {
-        if (mouse.buttons != 0) {
-            unsigned column = (mouse.x - BoardLeft) / SquareSize;
-            unsigned row = (mouse.y - BoardTop) / SquareSize;
+    platform::showPointer();
+    const platform::MouseState mouse = platform::readMouse();
+    if (mouse.buttons != 0) {
+        uint8_t square = 0;
+        if (boardSquareAt(mouse.x, mouse.y, square)) {
             tickSound();
             waitForRelease();  // the click acts on the square where it was pressed
-            if (boardView.boardFlipped & 1) {
-                row = 7 - row;
-                column = 7 - column;
-            }
-            return boardClick(squareAt(row, column));
+            bool refused = false;
+            const MoveIndex chosen = boardClick(square, refused);
+            if (refused) return refuse();
+            if (chosen == NoMove) return PlayStep::Input;
+            game.play.playMove = rootMove(chosen);
+            return PlayStep::Judge;
         }
-    } else if (mouse.buttons != 0) {
         if (Button* button = buttonAt(mouse.x, mouse.y)) {
             pressButton(*button);
+            clickSound();
             waitForRelease();
             releaseButton(*button);
             return handleKey(button->key);
@@ -125,57 +118,56 @@ PlayStep poll() {
 }
 
 PlayStep engineMove() {
-    hidePointer();
+    platform::hidePointer();
     tickSound();  // also shows the last drawing before the search
-    runEngine(0x00);
+    const SearchResult result = searchAtLevel(searchLevel());
+    // An all-zero Move (no mover) when the search found none.
+    game.play.playMove = result.bestMove != NoMove ? rootMove(result.bestMove) : Move{};
     return PlayStep::Judge;
 }
 
 // Announces a forced mate shown by the root's best value: "Matto !!!!" when the Move about to
 // be played mates, else "Matto in 2" with the number of moves still needed.
 void announceMate(int16_t score) {
-    const bool mate = score >= MateThreshold || (score >= -32767 && score <= -MateThreshold);
-    if (!mate) return;
-    const int distance = 32768 - (score < 0 ? -score : score);
-    const int moves = distance / 2 - 1;
-    if (moves <= 0) {
+    const MateDistance distance = mateDistance(score);
+    if (!distance.mate) return;
+    if (distance.moves <= 0) {
         showMessage("Matto !!!!");
         mateFanfare();
-        playState.playFlags = 0;
+        game.play.playFlags = 0;
         return;
     }
     char text[] = "Matto in 2";
-    text[9] = static_cast<char>('0' + moves);
+    text[9] = static_cast<char>('0' + distance.moves);
     showMessage(text);
 }
 
 PlayStep judge() {
-    gameHistory.historyEnd = gameHistory.historyPos;  // what was taken back is gone
-    const SearchNode& root = rootNode();
-    if (root.legalCount == 0 || root.bestMove == NoMove) return PlayStep::GameEnd;
-    announceMate(root.bestScore);
-    playState.playMove = &moveAt(root.bestMove);
+    game.history.historyEnd = game.history.historyPos;  // what was taken back is gone
+    const SearchResult result = lastSearchResult();
+    if (result.legalCount == 0 || game.play.playMove.mover == 0) return PlayStep::GameEnd;
+    announceMate(result.bestScore);
     return PlayStep::Play;
 }
 
 // The engine makes the Move, and the game's en-passant square, drawScore and castling rights
 // follow it.
 PlayStep play() {
-    playGameMove(*playState.playMove);
+    playGameMove(game.play.playMove);
     return PlayStep::Record;
 }
 
 PlayStep record() {
-    Move& move = *playState.playMove;
+    const Move& move = game.play.playMove;
     showMoveLine(move);
     appendHistory(move);
-    recordMoveToFile();
+    recordMoveToFile(move);
     return PlayStep::NextTurn;
 }
 
 // The side to move has no legal Move: checkmate or stalemate. Nothing is played; the turn passes.
 PlayStep gameEnd() {
-    if (runEngine(CheckTest | Silent)) {
+    if (sideToMoveInCheck()) {
         showMessage("Matto !!!!");
         mateFanfare();
     } else {
@@ -187,12 +179,11 @@ PlayStep gameEnd() {
 }  // namespace
 
 void showMessage(const char* text) {
-    hidePointer();
+    platform::hidePointer();
     drawStrip(MessageX, MessageY, 8, 0, MessageBoxPieces, SlotTextBox);
-    drawText(MessageX, MessageY, drawState.TextColours, text);
-    showPointer();
+    drawText(MessageX, MessageY, textColours(), text);
+    platform::showPointer();
 }
-
 PlayStep runStep(PlayStep step) {
     switch (step) {
         case PlayStep::Start: return start();

@@ -10,16 +10,6 @@
 
 namespace tavlo {
 
-// Screen places of the play loop.
-constexpr uint16_t MessageX = 412;
-constexpr uint16_t MessageY = 312;
-constexpr uint16_t MessageBoxPieces = 20;
-constexpr uint16_t LevelX = 189;
-constexpr uint16_t LevelY = 21;
-
-// Root scores from this value on (and from its negation down to -32767) are forced mates.
-constexpr int16_t MateThreshold = 32754;
-
 // Runs one game; answers whether a new game is wanted (restart) rather than the end (quit).
 bool playLoop();
 // Runs one step and answers the next.

@@ -1,9 +1,9 @@
 #include "game/play_state.h"
 
+#include "game/game.h"
+
 namespace tavlo {
 
-PlayState playState;
-
-void resetPlayState() { playState = PlayState{}; }
+void resetPlayState() { game.play = PlayState{}; }
 
 }  // namespace tavlo

@@ -37,9 +37,8 @@ struct PlayState {
     PieceId selectedPiece;  // chosen by the user's first click, 0 when none
     uint16_t moveNumber;    // shown in the move line
     uint16_t fileNumber;    // number of the last saved-game file used
-    Move* playMove;         // the Move that Play and Record work on
+    Move playMove;          // the Move that Play and Record work on (a copy)
 };
-extern PlayState playState;
 
 void resetPlayState();
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "engine/position.h"
+#include "game/game.h"
 #include "game/notation.h"
 #include "sound/speaker_effects.h"
 
@@ -35,13 +35,13 @@ bool appendToRecordFile(const char* bytes, size_t count) {
     return written;
 }
 
-void recordPairStart() { appendToRecordFile(moveLine.text, 15); }
+void recordPairStart() { appendToRecordFile(game.moveLine.text, 15); }
 
-void recordMoveToFile() {
-    if (position.sideToMove == WhiteToMove)
+void recordMoveToFile(const Move& move) {
+    if (sideOf(move.mover) == WhiteToMove)
         recordPairStart();
     else
-        appendToRecordFile(moveLine.text + 15, 9);
+        appendToRecordFile(game.moveLine.text + 15, 9);
 }
 
 }  // namespace tavlo

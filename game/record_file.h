@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "engine/move.h"
+
 namespace tavlo {
 
 inline constexpr const char* RecordFileName = "mosse.txt";
@@ -16,6 +18,6 @@ bool appendToRecordFile(const char* bytes, size_t count);
 void recordPairStart();
 // Appends the move line's newest part: after White's move the line break, number and White's
 // move (15 bytes); after Black's a space and Black's move (9 bytes).
-void recordMoveToFile();
+void recordMoveToFile(const Move& move);
 
 }  // namespace tavlo

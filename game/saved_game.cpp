@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
-#include "engine/search.h"
-#include "game/command_flags.h"
-#include "game/play_state.h"
-#include "game/saved_game_check.h"
+#include "engine/engine.h"
+#include "game/game.h"
 #include "sound/speaker_effects.h"
 #include "ui/board_view.h"
 
@@ -16,9 +15,11 @@ namespace tavlo {
 
 namespace {
 
-// The one image buffer: built here before a save, read into here before a load is accepted.
+// The one image buffer, built here before a save and read into here before a load is
+// accepted, and the engine's part of it.
 struct SavedGameArea {
     SavedGame image;
+    EngineSnapshot engine;
 };
 SavedGameArea savedGameArea;
 
@@ -27,6 +28,22 @@ void put16(uint8_t (&bytes)[2], uint16_t value) {
     bytes[1] = static_cast<uint8_t>(value >> 8);
 }
 uint16_t get16(const uint8_t (&bytes)[2]) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+
+// The engine's part of the image, field by field.
+void engineOfImage(const SavedGame& image, EngineSnapshot& e) {
+    e.board = image.board;
+    e.pieceList = image.pieceList;
+    e.mobilityWeights = image.mobilityWeights;
+    e.sideToMove = image.sideToMove;
+    e.gameSideToMove = image.gameSideToMove;
+    e.gameCastlingRights[0] = image.gameCastlingRights[0];
+    e.gameCastlingRights[1] = image.gameCastlingRights[1];
+    e.movesAdded = get16(image.movesAdded);
+    e.limitLevel = static_cast<int16_t>(get16(image.limitLevel));
+    e.mateCounter = static_cast<int16_t>(get16(image.mateCounter));
+    e.drawScore = static_cast<int16_t>(get16(image.drawScore));
+    e.searchLevel = image.searchLevel;
+}
 
 uint16_t historyOffset(uint16_t index) { return static_cast<uint16_t>(HistoryImageOffset + sizeof(Move) * index); }
 
@@ -76,26 +93,28 @@ SavedGameName savedGameName(uint16_t number) {
 }
 
 void fillSavedGame(SavedGame& image) {
+    EngineSnapshot& e = savedGameArea.engine;
+    takeSnapshot(e);
     std::memset(&image, 0, sizeof image);
-    image.board = position.board;
-    image.pieceList = position.pieceList;
-    image.mobilityWeights = position.mobilityWeights;
-    std::memcpy(image.history, gameHistory.records, sizeof image.history);
-    image.historyPosOffset = historyOffset(gameHistory.historyPos);
-    image.historyEndOffset = historyOffset(gameHistory.historyEnd);
-    image.sideToMove = position.sideToMove;
-    image.gameSideToMove = position.gameSideToMove;
-    image.firstFlagByte = commandFlags.firstFlagByte;
+    image.board = e.board;
+    image.pieceList = e.pieceList;
+    image.mobilityWeights = e.mobilityWeights;
+    std::memcpy(image.history, game.history.records, sizeof image.history);
+    image.historyPosOffset = historyOffset(game.history.historyPos);
+    image.historyEndOffset = historyOffset(game.history.historyEnd);
+    image.sideToMove = e.sideToMove;
+    image.gameSideToMove = e.gameSideToMove;
+    image.firstFlagByte = game.flags.firstFlagByte;
     image.reserved2 = 0x80;
-    image.secondFlagByte = commandFlags.secondFlagByte;
-    image.gameCastlingRights[0] = position.gameCastlingRights[0];
-    image.gameCastlingRights[1] = position.gameCastlingRights[1];
-    put16(image.movesAdded, search.movesAdded);
-    put16(image.limitLevel, static_cast<uint16_t>(search.limitLevel));
-    put16(image.mateCounter, static_cast<uint16_t>(search.mateCounter));
-    put16(image.drawScore, static_cast<uint16_t>(search.drawScore));
-    image.searchLevel = search.searchLevel;
-    image.boardFlipped = boardView.boardFlipped;
+    image.secondFlagByte = game.flags.secondFlagByte;
+    image.gameCastlingRights[0] = e.gameCastlingRights[0];
+    image.gameCastlingRights[1] = e.gameCastlingRights[1];
+    put16(image.movesAdded, e.movesAdded);
+    put16(image.limitLevel, static_cast<uint16_t>(e.limitLevel));
+    put16(image.mateCounter, static_cast<uint16_t>(e.mateCounter));
+    put16(image.drawScore, static_cast<uint16_t>(e.drawScore));
+    image.searchLevel = e.searchLevel;
+    image.boardFlipped = boardFlipped();
     image.endMark = SavedGameEndMark;
 }
 
@@ -109,40 +128,32 @@ bool isAcceptableSavedGame(const SavedGame& image) {
     const int pos = historyIndex(image.historyPosOffset);
     const int end = historyIndex(image.historyEndOffset);
     if (pos < 0 || end < 0 || pos > end) return false;
-    return isPlayableSavedGame(image, static_cast<unsigned>(pos), static_cast<unsigned>(end));
+    engineOfImage(image, savedGameArea.engine);
+    return isPlayableGame(savedGameArea.engine, std::span<const Move>(image.history, static_cast<size_t>(end)),
+                          static_cast<unsigned>(pos));
 }
 
 void takeSavedGame(const SavedGame& image) {
-    position.board = image.board;
-    position.pieceList = image.pieceList;
-    position.mobilityWeights = image.mobilityWeights;
-    std::memcpy(gameHistory.records, image.history, sizeof gameHistory.records);
-    gameHistory.historyPos = static_cast<uint16_t>(historyIndex(image.historyPosOffset));
-    gameHistory.historyEnd = static_cast<uint16_t>(historyIndex(image.historyEndOffset));
-    position.sideToMove = image.sideToMove;
-    position.gameSideToMove = image.gameSideToMove;
-    commandFlags.firstFlagByte = image.firstFlagByte;
-    commandFlags.secondFlagByte = image.secondFlagByte;
-    position.gameCastlingRights[0] = image.gameCastlingRights[0];
-    position.gameCastlingRights[1] = image.gameCastlingRights[1];
-    search.movesAdded = get16(image.movesAdded);
-    search.limitLevel = static_cast<int16_t>(get16(image.limitLevel));
-    search.mateCounter = static_cast<int16_t>(get16(image.mateCounter));
-    search.drawScore = static_cast<int16_t>(get16(image.drawScore));
-    search.searchLevel = image.searchLevel;
-    boardView.boardFlipped = image.boardFlipped;
+    engineOfImage(image, savedGameArea.engine);
+    restoreSnapshot(savedGameArea.engine);
+    std::memcpy(game.history.records, image.history, sizeof game.history.records);
+    game.history.historyPos = static_cast<uint16_t>(historyIndex(image.historyPosOffset));
+    game.history.historyEnd = static_cast<uint16_t>(historyIndex(image.historyEndOffset));
+    game.flags.firstFlagByte = image.firstFlagByte;
+    game.flags.secondFlagByte = image.secondFlagByte;
+    setBoardFlipped(image.boardFlipped);
 }
 
 bool saveGame() {
     // The next number whose file does not exist yet: a save never replaces an earlier game.
-    uint16_t number = playState.fileNumber;
+    uint16_t number = game.play.fileNumber;
     for (int tries = 0; tries < SavedGameNames; ++tries) {
         ++number;
         const SavedGameName name = savedGameName(number);
         if (fileExists(name.text)) continue;
         fillSavedGame(savedGameArea.image);
         if (!writeNewImage(name.text, savedGameArea.image)) break;
-        playState.fileNumber = number;
+        game.play.fileNumber = number;
         return true;
     }
     errorSound();
@@ -150,11 +161,11 @@ bool saveGame() {
 }
 
 bool loadGame() {
-    if (playState.fileNumber == 0) playState.fileNumber = 1;
-    const SavedGameName name = savedGameName(playState.fileNumber);
-    ++playState.fileNumber;
+    if (game.play.fileNumber == 0) game.play.fileNumber = 1;
+    const SavedGameName name = savedGameName(game.play.fileNumber);
+    ++game.play.fileNumber;
     if (!readImage(name.text, savedGameArea.image) || !isAcceptableSavedGame(savedGameArea.image)) {
-        --playState.fileNumber;
+        --game.play.fileNumber;
         errorSound();
         return false;
     }

@@ -2,79 +2,72 @@
 
 #include <cstring>
 
-#include "engine/position.h"
+#include "platform/platform.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/mouse.h"
+#include "ui/layout.h"
 
 namespace tavlo {
 
-BoardView boardView;
+uint8_t boardFlipped() { return display.boardView.boardFlipped; }
 
-namespace {
-
-// Offset of a piece type's image from its colour's first slot; -1 for no image.
-int pieceImage(uint8_t type) {
-    switch (type) {
-        case UncastledKing:
-        case CastledKing: return 0;
-        case KingSideRook:
-        case QueenSideRook:
-        case Rook: return 1;
-        case Queen: return 2;
-        case Knight: return 3;
-        case Bishop: return 4;
-        case WhitePawn:
-        case BlackPawn: return 5;
-        default: return -1;
-    }
-}
-
-}  // namespace
+void setBoardFlipped(uint8_t flipped) { display.boardView.boardFlipped = flipped; }
 
 void drawFrame() {
-    drawStrip(8, 8, 0, 8, 58, SlotSideBar);
-    drawImage(424, 48, OwnColours, SlotLogo);
+    drawStrip(SideBarX, SideBarY, 0, 8, SideBarPieces, SlotSideBar);
+    drawImage(LogoX, LogoY, OwnColours, SlotLogo);
 }
 
 void drawVersion() {
-    hidePointer();
-    drawStrip(412, 360, 8, 0, 20, SlotTextBox);
-    drawText(412, 360, drawState.TextColours, VersionText);
-    showPointer();
+    platform::hidePointer();
+    drawStrip(VersionX, VersionY, 8, 0, VersionBoxPieces, SlotTextBox);
+    drawText(VersionX, VersionY, display.drawState.TextColours, VersionText);
+    platform::showPointer();
 }
 
-void invalidateBoard() { std::memset(boardView.shadowBoard.squares, NotDrawn, sizeof boardView.shadowBoard.squares); }
+void invalidateBoard() {
+    BoardView& view = display.boardView;
+    std::memset(view.shadow.slots, NotDrawn, sizeof view.shadow.slots);
+}
 
-void drawBoard() {
-    const bool flipChanged = boardView.boardFlipped != boardView.drawnFlipped;
+void drawBoard(const BoardPicture& picture) {
+    BoardView& view = display.boardView;
+    const bool flipChanged = view.boardFlipped != view.drawnFlipped;
     for (uint8_t r = 0; r < 8; ++r) {
         for (uint8_t f = 0; f < 8; ++f) {
-            const Square square = squareAt(r, f);
-            const uint8_t content = position.board.squares[square];
-            if (content != boardView.shadowBoard.squares[square] || flipChanged) drawSquare(content, f, r);
-            boardView.shadowBoard.squares[square] = content;
+            const unsigned square = 16u * r + f;
+            const uint8_t slot = picture.slots[square];
+            if (slot != view.shadow.slots[square] || flipChanged) drawSquare(slot, f, r);
+            view.shadow.slots[square] = slot;
         }
     }
-    boardView.drawnFlipped = boardView.boardFlipped;
+    view.drawnFlipped = view.boardFlipped;
 }
 
-void drawSquare(uint8_t content, uint8_t f, uint8_t r) {
-    ++boardView.squaresPainted;
-    int piece = -1;
-    // Only piece ids (bit 7 set) have an entry; any other byte draws an empty square.
-    if (content & 0x80) {
-        int offset = pieceImage(entryOf(content).type);
-        if (offset >= 0) piece = offset + (colourOf(content) ? SlotBlackPieces : SlotWhitePieces);
-    }
-    const bool flipped = boardView.boardFlipped & 1;
+void drawSquare(uint8_t slot, uint8_t f, uint8_t r) {
+    BoardView& view = display.boardView;
+    ++view.squaresPainted;
+    const bool flipped = view.boardFlipped & 1;
     const unsigned column = flipped ? 7u - f : f;
     const unsigned row = flipped ? 7u - r : r;
     const uint16_t background = (column + row) % 2 == 0 ? SlotLightSquare : SlotDarkSquare;
     const uint16_t x = static_cast<uint16_t>(BoardLeft + SquareSize * column);
     const uint16_t y = static_cast<uint16_t>(BoardTop + SquareSize * row);
     drawImage(x, y, OwnColours, background);
-    if (piece >= 0) drawImage(x, y, OwnColours, static_cast<uint16_t>(piece));
+    if (slot != NoPicture) drawImage(x, y, OwnColours, slot);
+}
+
+bool boardSquareAt(uint16_t x, uint16_t y, uint8_t& square) {
+    if (x < BoardLeft || x >= BoardRight || y < BoardTop || y >= BoardBottom) return false;
+    unsigned column = (x - BoardLeft) / SquareSize;
+    unsigned row = (y - BoardTop) / SquareSize;
+    if (display.boardView.boardFlipped & 1) {
+        row = 7 - row;
+        column = 7 - column;
+    }
+    square = static_cast<uint8_t>(16 * row + column);
+    return true;
 }
 
 }  // namespace tavlo

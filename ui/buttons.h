@@ -26,10 +26,9 @@ constexpr unsigned ButtonCount = 9;
 struct ButtonRow {
     Button buttons[ButtonCount];
 };
-extern ButtonRow buttonRow;
 
 constexpr unsigned MuoviButtonIndex = 1;
-inline Button& muoviButton() { return buttonRow.buttons[MuoviButtonIndex]; }
+Button& muoviButton();
 
 // Back to the records as the program starts (all raised, no boxes computed).
 void resetButtons();
@@ -40,9 +39,9 @@ void drawButton(Button& button);
 void drawAllButtons();
 // The first button whose box strictly contains (x, y), or null.
 Button* buttonAt(uint16_t x, uint16_t y);
-// Shows the button pressed and plays the click.
+// Shows the button pressed.
 void pressButton(Button& button);
-// Shows the button raised again; no sound.
+// Shows the button raised again.
 void releaseButton(Button& button);
 
 }  // namespace tavlo

@@ -12,13 +12,7 @@ struct ClockView {
     char timeText[9];    // "hh:mm:ss"; only the six digits are ever rewritten
     char spinnerText[2]; // indicator character code (0-15 between refreshes), then zero
 };
-extern ClockView clockView;
 
-// Places on the panel.
-constexpr uint16_t ClockX = 412;
-constexpr uint16_t ClockY = 384;
-constexpr uint16_t SpinnerX = 552;
-constexpr uint16_t SpinnerY = 360;
 
 // Back to the program's start: "00:00:00", indicator code 0.
 void resetClockView();
@@ -31,7 +25,5 @@ void showClock();
 // Writes the time into timeText and draws the clock box and the text at (x, y).
 void drawTime(uint16_t x, uint16_t y, ColourPair colours, uint16_t hours, uint16_t minutes,
               uint16_t seconds);
-// Installs resetSpinner and showProgress as the engine's progress hooks.
-void installClockHooks();
 
 }  // namespace tavlo

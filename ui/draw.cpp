@@ -1,12 +1,15 @@
 #include "ui/draw.h"
 
 #include "ui/image_store.h"
-#include "ui/mouse.h"
+#include "platform/platform.h"
 #include "ui/screen.h"
+#include "ui/display.h"
 
 namespace tavlo {
 
-DrawState drawState;
+ColourPair textColours() { return display.drawState.TextColours; }
+
+void setTextColours(ColourPair colours) { display.drawState.TextColours = colours; }
 
 namespace {
 
@@ -22,7 +25,7 @@ void putColour(uint16_t x, uint16_t y, uint8_t pixel, ColourPair colours) {
 
 void drawImage(uint16_t x, uint16_t y, ColourPair colours, uint16_t slot) {
     if (slot >= ImageSlotCount) return;
-    const ImageEntry& entry = images.store.directory[slot];
+    const ImageEntry& entry = display.images.store.directory[slot];
     if (entry.width == 0 || entry.height == 0) return;
     // 1-bit images are stored 16 pixels wide, two bytes a row.
     const bool fourBit = entry.depth == 4;
@@ -32,7 +35,6 @@ void drawImage(uint16_t x, uint16_t y, ColourPair colours, uint16_t slot) {
     if (entry.dataOffset + rowBytes * entry.height > ImageStoreSize) return;
 
     const uint8_t* data = storeBytes() + entry.dataOffset;
-    beginPixelWrites();
     uint16_t row = static_cast<uint16_t>(y + entry.height);
     for (uint32_t stored = 0; stored < entry.height; ++stored, --row) {
         const uint8_t* bytes = data + stored * rowBytes;
@@ -47,7 +49,6 @@ void drawImage(uint16_t x, uint16_t y, ColourPair colours, uint16_t slot) {
             }
         }
     }
-    endPixelWrites();
 }
 
 void drawText(uint16_t x, uint16_t y, ColourPair colours, const char* text) {
@@ -75,7 +76,7 @@ void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count,
 }
 
 const char* formatNumber(int32_t value) {
-    char* text = drawState.numberText;
+    char* text = display.drawState.numberText;
     // The magnitude as unsigned, so that -2 147 483 648 has one too.
     uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     int position = 13;
@@ -94,10 +95,10 @@ const char* formatNumber(int32_t value) {
 
 void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int32_t value) {
     const char* text = formatNumber(value);
-    hidePointer();
+    platform::hidePointer();
     drawStrip(x, y, 8, 0, count, SlotTextBox);
     drawText(x, y, colours, text);
-    showPointer();
+    platform::showPointer();
 }
 
 void formatDigits(char* buffer, uint16_t value, uint16_t count) {

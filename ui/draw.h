@@ -29,7 +29,10 @@ struct DrawState {
     ColourPair TextColours;  // every text and number; set at each game start
     char numberText[16];     // drawNumber's text: digits from 1 to 13, sign 14, zero 15
 };
-extern DrawState drawState;
+
+// The colours of every text and number.
+ColourPair textColours();
+void setTextColours(ColourPair colours);
 
 // Pen advance of each character code, in pixels: 8 unless listed here.
 struct GlyphAdvanceTable {
@@ -69,7 +72,7 @@ void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count,
 // A text box of `count` middle pieces with the value in it: "." between thousands, the minus
 // sign after the digits. Hides the pointer for itself.
 void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int32_t value);
-// drawNumber's text, built in drawState.numberText; answers where it starts.
+// drawNumber's text, built in the draw state's numberText; answers where it starts.
 const char* formatNumber(int32_t value);
 // Exactly `count` decimal digits of value into buffer[0 .. count - 1], leading zeros, digits
 // above the count dropped; no terminator.

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "sound/speaker_effects.h"
+#include "ui/display.h"
 
 namespace tavlo {
 
-Images images;
+uint8_t* storeBytes() { return reinterpret_cast<uint8_t*>(&display.images.store); }
 
 const NamedImage ImageLoadOrder[NamedImageCount] = {
     {0, "p_su.bmp"},       {1, "p_giu.bmp"},       {4, "p_spiu.bmp"},      {5, "p_gpiu.bmp"},
@@ -48,14 +48,14 @@ uint8_t mapNibbles(uint8_t byte) {
 // Reads the rows of an image whose header was accepted into the store at fillPosition.
 // Answers false when the file ends before the last row.
 bool readRows(std::FILE* file, const ImageEntry& entry, uint32_t fileRowBytes) {
-    uint8_t* out = storeBytes() + images.fillPosition;
+    uint8_t* out = storeBytes() + display.images.fillPosition;
     for (uint32_t row = 0; row < entry.height; ++row) {
-        if (std::fread(images.rowBuffer, 1, fileRowBytes, file) != fileRowBytes) return false;
+        if (std::fread(display.images.rowBuffer, 1, fileRowBytes, file) != fileRowBytes) return false;
         if (entry.depth == 4) {
-            for (uint32_t i = 0; i < fileRowBytes; ++i) *out++ = mapNibbles(images.rowBuffer[i]);
+            for (uint32_t i = 0; i < fileRowBytes; ++i) *out++ = mapNibbles(display.images.rowBuffer[i]);
         } else {
-            *out++ = images.rowBuffer[0];
-            *out++ = images.rowBuffer[1];
+            *out++ = display.images.rowBuffer[0];
+            *out++ = display.images.rowBuffer[1];
         }
     }
     return true;
@@ -64,8 +64,8 @@ bool readRows(std::FILE* file, const ImageEntry& entry, uint32_t fileRowBytes) {
 // Reads the header of an open BMP file into the entry (its dataOffset aside) and answers
 // whether the loader can honour it; see loadBmp.
 bool readHeader(std::FILE* file, ImageEntry& entry, uint16_t& pixelOffset) {
-    if (std::fread(images.header, 1, BmpHeaderSize, file) != BmpHeaderSize) return false;
-    const uint8_t* header = images.header;
+    if (std::fread(display.images.header, 1, BmpHeaderSize, file) != BmpHeaderSize) return false;
+    const uint8_t* header = display.images.header;
     const uint32_t offset = readU32(header + 10);
     const uint32_t infoSize = readU32(header + 14);
     const int32_t width = static_cast<int32_t>(readU32(header + 18));
@@ -96,22 +96,22 @@ bool decodeBmp(std::FILE* file, uint16_t slot) {
     ImageEntry entry{};
     uint16_t pixelOffset = 0;
     if (!readHeader(file, entry, pixelOffset)) return false;
-    entry.dataOffset = images.fillPosition;
+    entry.dataOffset = display.images.fillPosition;
     const uint32_t fileRowBytes = entry.depth == 4 ? entry.width / 2u : OneBitFileRowBytes;
     const uint32_t total = storedRowBytes(entry) * entry.height;
-    if (images.fillPosition < DirectorySize || images.fillPosition + total > ImageStoreSize)
+    if (display.images.fillPosition < DirectorySize || display.images.fillPosition + total > ImageStoreSize)
         return false;
     if (std::fseek(file, pixelOffset, SEEK_SET) != 0 || !readRows(file, entry, fileRowBytes))
         return false;
-    images.store.directory[slot] = entry;
-    images.fillPosition = static_cast<uint16_t>(images.fillPosition + total);
+    display.images.store.directory[slot] = entry;
+    display.images.fillPosition = static_cast<uint16_t>(display.images.fillPosition + total);
     return true;
 }
 
 // Whether every loaded entry of a cache of `length` bytes points at data inside it.
 bool cacheIsConsistent(uint32_t length) {
     if (length < DirectorySize) return false;
-    for (const ImageEntry& entry : images.store.directory) {
+    for (const ImageEntry& entry : display.images.store.directory) {
         if (entry.width == 0 || entry.height == 0) continue;
         uint32_t size = storedRowBytes(entry) * entry.height;
         if (entry.dataOffset < DirectorySize || entry.dataOffset + size > length) return false;
@@ -121,7 +121,7 @@ bool cacheIsConsistent(uint32_t length) {
 
 }  // namespace
 
-void resetImages() { std::memset(&images, 0, sizeof images); }
+void resetImages() { std::memset(&display.images, 0, sizeof display.images); }
 
 BmpStatus loadBmp(const char* fileName, uint16_t slot) {
     bool loaded = false;
@@ -131,56 +131,53 @@ BmpStatus loadBmp(const char* fileName, uint16_t slot) {
             std::fclose(file);
         }
     }
-    if (loaded) return BmpStatus::Loaded;
-    errorSound();
-    return BmpStatus::Refused;
+    return loaded ? BmpStatus::Loaded : BmpStatus::Refused;
 }
 
-void loadGlyphs() {
+uint16_t loadGlyphs() {
+    uint16_t refused = 0;
     char name[] = "txt000.bmp";
     for (uint16_t n = GlyphCount; n >= 1; --n) {
         name[3] = static_cast<char>('0' + n / 100);
         name[4] = static_cast<char>('0' + n / 10 % 10);
         name[5] = static_cast<char>('0' + n % 10);
-        loadBmp(name, static_cast<uint16_t>(SlotGlyphBase + n));
+        if (loadBmp(name, static_cast<uint16_t>(SlotGlyphBase + n)) == BmpStatus::Refused) ++refused;
     }
+    return refused;
 }
 
 bool readImageCache() {
     std::FILE* file = std::fopen(CacheFileName, "rb");
-    if (file == nullptr) {
-        errorSound();
-        return false;
-    }
+    if (file == nullptr) return false;
     size_t length = std::fread(storeBytes(), 1, ImageStoreSize, file);
     bool failed = std::ferror(file) != 0;
     std::fclose(file);
     if (failed || !cacheIsConsistent(static_cast<uint32_t>(length))) {
         // What was read cannot be trusted: start from an empty store, as at the first start.
-        std::memset(&images.store, 0, sizeof images.store);
-        errorSound();
+        std::memset(&display.images.store, 0, sizeof display.images.store);
         return false;
     }
     return true;
 }
 
-void writeImageCache() {
+bool writeImageCache() {
     std::FILE* file = std::fopen(CacheFileName, "wb");
-    if (file == nullptr) {
-        errorSound();
-        return;
-    }
-    bool written = std::fwrite(storeBytes(), 1, images.fillPosition, file) == images.fillPosition;
+    if (file == nullptr) return false;
+    bool written = std::fwrite(storeBytes(), 1, display.images.fillPosition, file) == display.images.fillPosition;
     if (std::fclose(file) != 0) written = false;
-    if (!written) errorSound();
+    if (!written) std::remove(CacheFileName);  // no part of a cache is left to be read
+    return written;
 }
 
-void loadImages() {
-    images.fillPosition = DirectorySize;
-    if (readImageCache()) return;
-    for (const NamedImage& image : ImageLoadOrder) loadBmp(image.fileName, image.slot);
-    loadGlyphs();
-    writeImageCache();
+uint16_t loadImages() {
+    display.images.fillPosition = DirectorySize;
+    if (readImageCache()) return 0;
+    uint16_t failures = 1;  // the cache
+    for (const NamedImage& image : ImageLoadOrder)
+        if (loadBmp(image.fileName, image.slot) == BmpStatus::Refused) ++failures;
+    failures = static_cast<uint16_t>(failures + loadGlyphs());
+    if (!writeImageCache()) ++failures;
+    return failures;
 }
 
 }  // namespace tavlo

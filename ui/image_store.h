@@ -50,10 +50,9 @@ struct Images {
     uint8_t header[BmpHeaderSize];
     uint8_t rowBuffer[RowBufferSize];
 };
-extern Images images;
 
 // The store byte by byte (for the cache file and for drawing).
-inline uint8_t* storeBytes() { return reinterpret_cast<uint8_t*>(&images.store); }
+uint8_t* storeBytes();
 // Back to the state at program start: everything zero.
 void resetImages();
 
@@ -92,8 +91,9 @@ extern const NamedImage ImageLoadOrder[NamedImageCount];
 extern const uint8_t BmpColourMap[16];
 
 // Fills the whole store: from the cache if it can be read, otherwise from the BMP files, after
-// which the cache is written.
-void loadImages();
+// which the cache is written. Answers how many steps failed (the cache read, each refused file,
+// the cache write), each of which the caller signals with the error sound.
+uint16_t loadImages();
 // What became of one BMP file.
 enum class BmpStatus : uint8_t { Loaded, Refused };
 // Decodes one BMP file into the slot and appends its pixels at fillPosition. Only what the store
@@ -101,15 +101,15 @@ enum class BmpStatus : uint8_t { Loaded, Refused };
 // multiple of 8 pixels wide (its rows need no padding skipped) or 1-bit and 16 pixels wide, with
 // the pixel data after the headers and every field the loader keeps within 16 bits. Anything
 // else, a missing or truncated file, a row wider than the row buffer or pixels that do not fit
-// the store is refused: the error sound plays and the slot and fillPosition stay as they were.
+// the store is refused, the slot and fillPosition left as they were.
 BmpStatus loadBmp(const char* fileName, uint16_t slot);
-// txt127.bmp down to txt001.bmp into slots 163 down to 37.
-void loadGlyphs();
+// txt127.bmp down to txt001.bmp into slots 163 down to 37. Answers how many were refused.
+uint16_t loadGlyphs();
 // Reads "tavlo.dat" into the store. A missing file, or one whose directory describes data the
-// file does not hold, plays the error sound, leaves the store all zero (for a bad file) and
-// answers false.
+// file does not hold, leaves the store all zero (for a bad file) and answers false.
 bool readImageCache();
-// Writes the first fillPosition bytes of the store to "tavlo.dat"; a failure plays the error sound.
-void writeImageCache();
+// Writes the first fillPosition bytes of the store to "tavlo.dat"; a file that could not be
+// written whole is removed. Answers whether it was written.
+bool writeImageCache();
 
 }  // namespace tavlo

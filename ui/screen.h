@@ -12,10 +12,8 @@ constexpr uint16_t ScreenHeight = 480;
 
 struct Screen {
     uint8_t pixels[ScreenHeight][ScreenWidth];
-    bool inGraphics;  // between enterGraphics and leaveGraphics
 };
 
-extern Screen screen;
 
 // Switches to the graphics screen (cleared to colour 0) and hands the screen memory to the
 // platform. Called once each time a game is started.
@@ -23,11 +21,8 @@ void enterGraphics();
 // Gives the display back to the mode it was in before enterGraphics.
 void leaveGraphics();
 
-// A drawing run: beginPixelWrites, any number of putPixel, endPixelWrites.
-void beginPixelWrites();
 // Sets the pixel (x, y) to the low 4 bits of colour; nothing happens when x >= 640 or y >= 480.
 void putPixel(uint16_t x, uint16_t y, uint8_t colour);
-void endPixelWrites();
 
 // Fills the screen with a checker: `pattern` where x + y is odd, `base` where it is even.
 void clearScreen(uint8_t base, uint8_t pattern);

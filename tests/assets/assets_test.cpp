@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
+#include "ui/display.h"
 
 namespace tavlo {
 namespace {
@@ -57,14 +58,14 @@ uint16_t slotOf(const std::string& file) {
 
 // A pixel of a loaded 4-bit image, (0, 0) the picture's top-left.
 uint8_t pixelOf(uint16_t slot, int x, int y) {
-    const ImageEntry& e = images.store.directory[slot];
+    const ImageEntry& e = display.images.store.directory[slot];
     const uint8_t* rows = storeBytes() + e.dataOffset;
     uint8_t byte = rows[(e.height - 1 - y) * (e.width / 2) + x / 2];
     return x % 2 == 0 ? byte >> 4 : byte & 0x0F;
 }
 // Whether a pixel of a loaded glyph is set.
 bool inkOf(uint16_t slot, int x, int y) {
-    const ImageEntry& e = images.store.directory[slot];
+    const ImageEntry& e = display.images.store.directory[slot];
     const uint8_t* rows = storeBytes() + e.dataOffset;
     return (rows[(e.height - 1 - y) * 2 + x / 8] >> (7 - x % 8) & 1) != 0;
 }
@@ -90,19 +91,18 @@ protected:
         fs::current_path(dir_);
         platform::headless::reset();
         resetImages();
-        loadImages();
-        errorSounds_ = platform::headless::countErrorSounds();
+        failures_ = loadImages();
         cacheLength_ = fs::exists("tavlo.dat") ? fs::file_size("tavlo.dat") : 0;
         fs::current_path(previous);
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
 
     static fs::path dir_;
-    static uint32_t errorSounds_;
+    static uint32_t failures_;
     static uintmax_t cacheLength_;
 };
 fs::path AssetsTest::dir_;
-uint32_t AssetsTest::errorSounds_;
+uint32_t AssetsTest::failures_;
 uintmax_t AssetsTest::cacheLength_;
 
 TEST_F(AssetsTest, TheDirectoryHoldsExactlyTheFilesTheGameLoads) {
@@ -123,17 +123,17 @@ TEST_F(AssetsTest, TheDirectoryHoldsExactlyTheFilesTheGameLoads) {
 }
 
 TEST_F(AssetsTest, EveryFileLoadsWithItsSizeAndTheStoreKeepsRoomToSpare) {
-    EXPECT_EQ(errorSounds_, 1u) << "only the missing cache may sound the error";
+    EXPECT_EQ(failures_, 1u) << "only the missing cache may sound the error";
     uint32_t expectedBytes = 0;
     for (const auto& [file, size] : NamedSizes) {
         SCOPED_TRACE(file);
-        const ImageEntry& e = images.store.directory[slotOf(file)];
+        const ImageEntry& e = display.images.store.directory[slotOf(file)];
         EXPECT_EQ(e.width, size.width);
         EXPECT_EQ(e.height, size.height);
         EXPECT_EQ(e.depth, 4);
         expectedBytes += size.width / 2u * size.height;
     }
-    const ImageEntry& logo = images.store.directory[SlotLogo];
+    const ImageEntry& logo = display.images.store.directory[SlotLogo];
     EXPECT_EQ(logo.depth, 4);
     EXPECT_EQ(logo.width % 8, 0);
     // Drawn at (424, 48): it must stay right of the board, inside the screen, above the boxes.
@@ -142,14 +142,14 @@ TEST_F(AssetsTest, EveryFileLoadsWithItsSizeAndTheStoreKeepsRoomToSpare) {
     expectedBytes += logo.width / 2u * logo.height;
     for (int n = 1; n <= GlyphCount; ++n) {
         SCOPED_TRACE(n);
-        const ImageEntry& e = images.store.directory[SlotGlyphBase + n];
+        const ImageEntry& e = display.images.store.directory[SlotGlyphBase + n];
         EXPECT_EQ(e.width, 16);
         EXPECT_EQ(e.height, 16);
         EXPECT_NE(e.depth, 4);
         expectedBytes += 32;
     }
-    EXPECT_EQ(images.fillPosition, DirectorySize + expectedBytes);
-    EXPECT_EQ(cacheLength_, images.fillPosition);
+    EXPECT_EQ(display.images.fillPosition, DirectorySize + expectedBytes);
+    EXPECT_EQ(cacheLength_, display.images.fillPosition);
     // A tenth of the store stays free for later pictures.
     EXPECT_LE(expectedBytes, PixelAreaSize * 9u / 10u);
 }

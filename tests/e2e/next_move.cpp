@@ -9,8 +9,7 @@
 #include <string>
 
 #include "engine/coordinate_notation.h"
-#include "engine/fen.h"
-#include "engine/search.h"
+#include "engine/engine.h"
 
 namespace {
 
@@ -19,8 +18,6 @@ using namespace tavlo;
 Square squareNamed(const std::string& s, size_t at) {
     return static_cast<Square>(16 * ('8' - s[at + 1]) + (s[at] - 'a'));
 }
-
-void listRoot() { runEngine(TwoPly | Silent); }
 
 bool in(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }
 
@@ -35,10 +32,10 @@ size_t moveTextAt(const std::string& s, size_t at) {
     return at + 8 <= s.size() && s[at + 6] == '=' && in(s[at + 7], "TDAC") ? 8 : 6;
 }
 
-// Plays the root Move the notation names; false when there is none.
+// Plays the root Move the notation names, as the game does, and passes the turn; false when
+// there is none.
 bool play(const std::string& text) {
-    listRoot();
-    const bool white = position.gameSideToMove == WhiteToMove;
+    const bool white = gameSideToMove() == WhiteToMove;
     Square from, to;
     uint8_t promo = 0;
     if (text.rfind("ROOO", 0) == 0 || text.rfind("ROO", 0) == 0) {
@@ -54,15 +51,12 @@ bool play(const std::string& text) {
                 if (text[7] == letters[i]) promo = types[i];
         }
     }
-    for (Move& m : listOf(rootNode())) {
+    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
+        Move m = rootMove(i);
         if (fromSquare(m) != from || toSquare(m) != to) continue;
         if (promo != 0 && m.promoType != promo) continue;
-        runEngine(PlayMove | Silent, &m);
-        gameEpSquare() = rootNode().epSquare;
-        const CastlingRights mover = rootNode().castlingRights;
-        position.gameCastlingRights[0] = position.gameCastlingRights[1];
-        position.gameCastlingRights[1] = mover;
-        position.gameSideToMove = otherSide(position.gameSideToMove);
+        playGameMove(m);
+        passTurn();
         return true;
     }
     return false;
@@ -82,6 +76,7 @@ int main(int argc, char** argv) {
 
     std::string error;
     setUpFromFen("startpos", error);
+    listMoves();
     for (size_t at = 0; at < record.size();) {
         const size_t length = moveTextAt(record, at);
         if (length == 0) {
@@ -95,11 +90,11 @@ int main(int argc, char** argv) {
         }
         at += length;
     }
-    search.searchLevel = 2;
-    if (runEngine(Silent) || rootNode().bestMove == NoMove) {
+    const SearchResult result = searchAtLevel(2, true);
+    if (result.legalCount == 0 || result.bestMove == NoMove) {
         std::fprintf(stderr, "no legal move\n");
         return 1;
     }
-    std::printf("%s\n", coordinateText(moveAt(rootNode().bestMove)).c_str());
+    std::printf("%s\n", coordinateText(rootMove(result.bestMove)).c_str());
     return 0;
 }

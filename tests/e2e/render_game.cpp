@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/search_node.h"
+#include "engine/engine.h"
 #include "game/main_loop.h"
 #include "platform/headless/headless.h"
 #include "ui/board_view.h"
+#include "ui/display.h"
+#include "ui/layout.h"
 #include "ui/screen.h"
 
 namespace {
@@ -26,7 +28,8 @@ int main(int argc, char** argv) {
     }
     namespace headless = platform::headless;
     headless::reset();
-    if (argc > 2) search.searchLevel = static_cast<uint8_t>(std::atoi(argv[2]));
+    resetProgram();
+    if (argc > 2) setSearchLevel(static_cast<uint8_t>(std::atoi(argv[2])));
     // e2 is file 4, row 6; e4 row 4.
     headless::click(BoardLeft + centre(4), BoardTop + centre(6));
     headless::click(BoardLeft + centre(4), BoardTop + centre(4));
@@ -37,6 +40,6 @@ int main(int argc, char** argv) {
     if (out == nullptr) return 1;
     std::fprintf(out, "P6\n%d %d\n255\n", ScreenWidth, ScreenHeight);
     for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) std::fwrite(&platform::VgaPalette[screen.pixels[y][x] & 0x0F], 1, 3, out);
+        for (int x = 0; x < ScreenWidth; ++x) std::fwrite(&platform::VgaPalette[display.screen.pixels[y][x] & 0x0F], 1, 3, out);
     return std::fclose(out) == 0 ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/coordinate_notation.h"
-#include "engine/fen.h"
+#include "engine/engine.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
 #include "engine/search.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/fen.h"
+#include "engine/engine.h"
 #include "engine/perft.h"
 #include "engine/search.h"
 #include "tests/fuzz/engine_checks.h"

@@ -7,6 +7,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
+#include "ui/display.h"
 
 using namespace tavlo;
 
@@ -14,23 +15,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enterScratchDirectory();
     platform::headless::reset();
     resetImages();
-    images.fillPosition = DirectorySize;
+    display.images.fillPosition = DirectorySize;
     fuzz::writeScratchFile("tavlo.dat", data, size);
 
     const size_t length = std::min<size_t>(size, ImageStoreSize);
     if (readImageCache()) {
         FUZZ_CHECK(length >= DirectorySize);
-        FUZZ_CHECK(platform::headless::countErrorSounds() == 0);
-        for (const ImageEntry& entry : images.store.directory) {
+        for (const ImageEntry& entry : display.images.store.directory) {
             if (entry.width == 0 || entry.height == 0) continue;
             const uint32_t rowBytes = entry.depth == 4 ? entry.width / 2u : OneBitRowBytes;
             FUZZ_CHECK(entry.dataOffset >= DirectorySize);
             FUZZ_CHECK(entry.dataOffset + rowBytes * entry.height <= length);
         }
     } else {
-        FUZZ_CHECK(platform::headless::countErrorSounds() == 1);
         FUZZ_CHECK(std::all_of(storeBytes(), storeBytes() + ImageStoreSize, [](uint8_t b) { return b == 0; }));
     }
+    FUZZ_CHECK(platform::headless::tones().empty());  // the display never sounds
     for (uint16_t slot = 0; slot < ImageSlotCount; ++slot) {
         drawImage(static_cast<uint16_t>(slot * 4), static_cast<uint16_t>(slot * 3), {4, 0}, slot);
     }

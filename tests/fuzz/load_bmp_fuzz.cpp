@@ -8,6 +8,7 @@
 #include "tests/fuzz/fuzz_support.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
+#include "ui/display.h"
 
 using namespace tavlo;
 
@@ -17,18 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::headless::reset();
     resetImages();
     const uint16_t fill = static_cast<uint16_t>(DirectorySize + (data[0] | data[1] << 8) % (PixelAreaSize + 1));
-    images.fillPosition = fill;
+    display.images.fillPosition = fill;
     fuzz::writeScratchFile("image.bmp", data + 2, size - 2);
 
     constexpr uint16_t Slot = 40;
     const bool refused = loadBmp("image.bmp", Slot) == BmpStatus::Refused;
 
-    const ImageEntry& entry = images.store.directory[Slot];
-    FUZZ_CHECK(platform::headless::countErrorSounds() == (refused ? 1u : 0u));
+    const ImageEntry& entry = display.images.store.directory[Slot];
+    FUZZ_CHECK(platform::headless::tones().empty());  // the display never sounds
     if (refused) {
         static const ImageEntry empty{};
         FUZZ_CHECK(std::memcmp(&entry, &empty, sizeof entry) == 0);
-        FUZZ_CHECK(images.fillPosition == fill);
+        FUZZ_CHECK(display.images.fillPosition == fill);
     } else {
         const uint8_t* file = data + 2;
         auto field = [&](size_t at, int bytes) {
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint32_t rowBytes = entry.depth == 4 ? entry.width / 2u : OneBitRowBytes;
         FUZZ_CHECK(entry.height > 0);
         FUZZ_CHECK(entry.dataOffset == fill);
-        FUZZ_CHECK(images.fillPosition == fill + rowBytes * entry.height);
-        FUZZ_CHECK(images.fillPosition <= ImageStoreSize);
+        FUZZ_CHECK(display.images.fillPosition == fill + rowBytes * entry.height);
+        FUZZ_CHECK(display.images.fillPosition <= ImageStoreSize);
     }
     drawImage(600, 400, OwnColours, Slot);
     drawImage(0, 0, StandardTextColours, Slot);

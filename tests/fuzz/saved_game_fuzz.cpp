@@ -4,22 +4,13 @@
 // move. Any unsound position that got past the load would crash one of them here.
 #include <string>
 
-#include "engine/search.h"
-#include "game/command_flags.h"
+#include "engine/engine.h"
 #include "game/commands.h"
-#include "game/game_history.h"
+#include "game/game.h"
 #include "game/main_loop.h"
-#include "game/notation.h"
 #include "game/play_loop.h"
 #include "platform/headless/headless.h"
 #include "tests/fuzz/fuzz_support.h"
-#include "ui/board_view.h"
-#include "ui/buttons.h"
-#include "ui/clock_view.h"
-#include "ui/draw.h"
-#include "ui/image_store.h"
-#include "ui/mouse.h"
-#include "ui/screen.h"
 
 using namespace tavlo;
 namespace headless = tavlo::platform::headless;
@@ -31,23 +22,12 @@ constexpr uint8_t FuzzLevel = 2;
 // More keys than the listing can ask for: a list has at most MaxMovesPerList Moves.
 const std::string ListingKeys(MaxMovesPerList + 1, ' ');
 
-// The program as it starts, then a new game waiting for the user's first input. The pictures
-// are loaded once (none are found, so the first load writes an empty cache that later ones read).
+// The program as it starts, then a new game waiting for the user's first input. No pictures
+// are found: the first load writes an empty cache, which the later ones read.
 void startGame() {
     headless::reset();
-    boardView = BoardView{};
-    resetButtons();
-    resetClockView();
-    drawState = DrawState{};
-    mouseSetup = MouseSetup{};
-    resetEngine();
-    resetPlayState();
-    clearHistory();
-    resetMoveLine();
-    commandFlags = CommandFlags{};
-    enterGraphics();
-    setUpNewGame();
-    initMouse();
+    resetProgram();
+    startNewGame();
     PlayStep step = PlayStep::Start;
     while (step != PlayStep::Poll) step = runStep(step);
 }
@@ -68,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::remove("save.001");
     if (headless::countErrorSounds() != errorsBefore) return 0;  // refused
 
-    search.searchLevel = FuzzLevel;
+    setSearchLevel(FuzzLevel);
     while (handleKey('<') == PlayStep::NextTurn) runToNextTurn(PlayStep::NextTurn);
-    FUZZ_CHECK(gameHistory.historyPos == 0);
+    FUZZ_CHECK(game.history.historyPos == 0);
     while (handleKey('>') == PlayStep::Play) runToNextTurn(PlayStep::Play);
     headless::typeKeys(ListingKeys);
     handleKey('X');

@@ -3,15 +3,18 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/search.h"
+#include "engine/engine.h"
 #include "game/command_flags.h"
 #include "game/game_history.h"
+#include "game/game.h"
 #include "game/main_loop.h"
 #include "game/notation.h"
 #include "game/saved_game.h"
 #include "sound/speaker_effects.h"
 #include "tests/game/game_fixture.h"
 #include "ui/board_view.h"
+#include "ui/display.h"
+#include "ui/layout.h"
 
 namespace tavlo::test {
 namespace {
@@ -20,16 +23,16 @@ class CommandsTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        search.searchLevel = 2;
+        setSearchLevel(2);
     }
     static uint32_t errors() { return headless::countErrorSounds(); }
     static bool atInitialPosition() {
-        return std::memcmp(&position.pieceList, InitialPieces, sizeof InitialPieces) == 0 &&
-               position.board.squares[squareOf("e1")] == 0x80 && pieceOn("e4") == 0 && pieceOn("e5") == 0;
+        return [] { const PieceList pieces = piecesNow(); return std::memcmp(&pieces, InitialPieces, sizeof InitialPieces) == 0; }() &&
+               pieceAt(squareOf("e1")) == 0x80 && pieceOn("e4") == 0 && pieceOn("e5") == 0;
     }
     // The White side's castling byte, whichever side is to move.
     static CastlingRights whiteRights() {
-        return position.gameCastlingRights[position.gameSideToMove == WhiteToMove ? 0 : 1];
+        return gameCastlingRights(gameSideToMove() == WhiteToMove ? 0 : 1);
     }
 };
 
@@ -47,11 +50,11 @@ TEST_F(CommandsTest, TakeBackTwiceGivesTheInitialPositionAndReplayPlaysTheMovesA
     bool initialAfterTakeBacks = false;
     uint16_t numberAfterTakeBacks = 99;
     runGame([&](PlayStep step) {
-        if (step == PlayStep::Poll && gameHistory.historyPos == 0 && gameHistory.historyEnd == 2 &&
+        if (step == PlayStep::Poll && game.history.historyPos == 0 && game.history.historyEnd == 2 &&
             !initialAfterTakeBacks) {
-            initialAfterTakeBacks = atInitialPosition() && position.gameSideToMove == WhiteToMove &&
+            initialAfterTakeBacks = atInitialPosition() && gameSideToMove() == WhiteToMove &&
                                     gameEpSquare() == NoEpSquare;
-            numberAfterTakeBacks = playState.moveNumber;
+            numberAfterTakeBacks = game.play.moveNumber;
         }
     });
     EXPECT_TRUE(initialAfterTakeBacks);
@@ -63,14 +66,14 @@ TEST_F(CommandsTest, TakeBackTwiceGivesTheInitialPositionAndReplayPlaysTheMovesA
     typeKey('>');
     runSteps(PlayStep::Input, [](PlayStep step) { return step == PlayStep::Turn; });
     EXPECT_EQ(typeOn("e4"), WhitePawn);
-    EXPECT_EQ(std::string(moveLine.text + MoveLineNumberOffset), "001. Pe2-e4   ");
+    EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset), "001. Pe2-e4   ");
     EXPECT_EQ(gameEpSquare(), squareOf("e3"));
     typeKey('>');
     runSteps(PlayStep::Input, [](PlayStep step) { return step == PlayStep::Turn; });
     EXPECT_EQ(typeOn("e5"), BlackPawn);
-    EXPECT_EQ(gameHistory.historyPos, 2);
-    EXPECT_EQ(gameHistory.historyEnd, 2);
-    EXPECT_EQ(playState.playFlags, 0);  // after the next user move the engine answers
+    EXPECT_EQ(game.history.historyPos, 2);
+    EXPECT_EQ(game.history.historyEnd, 2);
+    EXPECT_EQ(game.play.playFlags, 0);  // after the next user move the engine answers
     EXPECT_EQ(errors(), 0u);
 }
 
@@ -81,7 +84,7 @@ TEST_F(CommandsTest, ANewMoveAfterTakeBackEndsTheReplay) {
     typeKey('>');
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(errors(), 1u);
-    EXPECT_EQ(gameHistory.historyEnd, 1);
+    EXPECT_EQ(game.history.historyEnd, 1);
     EXPECT_EQ(typeOn("d4"), WhitePawn);
 }
 
@@ -95,10 +98,10 @@ TEST_F(CommandsTest, TakeBackGivesBackTheCastlingRightsAndTheDrawScoreTheMoveToo
     CastlingRights rightsAfterKingMove = 0;
     runGame([&](PlayStep step) {
         if (step != PlayStep::Poll) return;
-        if (gameHistory.historyPos == 0 && gameHistory.historyEnd == 0) drawScoreAtStart = search.drawScore;
-        if (gameHistory.historyPos == 1 && gameHistory.historyEnd == 1 && typeOn("f1") != NoPiece)
+        if (game.history.historyPos == 0 && game.history.historyEnd == 0) drawScoreAtStart = drawScore();
+        if (game.history.historyPos == 1 && game.history.historyEnd == 1 && typeOn("f1") != NoPiece)
             rightsAfterKingMove = whiteRights();
-        if (gameHistory.historyPos == 0 && gameHistory.historyEnd == 1) drawScoreAfterTakeBack = search.drawScore;
+        if (game.history.historyPos == 0 && game.history.historyEnd == 1) drawScoreAfterTakeBack = drawScore();
     });
     EXPECT_EQ(rightsAfterKingMove, KingSideBarred | QueenSideBarred);
     EXPECT_EQ(drawScoreAfterTakeBack, drawScoreAtStart);
@@ -128,18 +131,18 @@ TEST_F(CommandsTest, TakeBackAfterTheTurnPassedGivesTheMoveBackToItsSide) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(errors(), 0u);
     EXPECT_EQ(typeOn("g5"), Queen);
-    EXPECT_EQ(position.gameSideToMove, WhiteToMove);
-    EXPECT_EQ(gameHistory.historyPos, 0);
+    EXPECT_EQ(gameSideToMove(), WhiteToMove);
+    EXPECT_EQ(game.history.historyPos, 0);
 }
 
 TEST_F(CommandsTest, LevelsStopAtTwoAndTwelveWithoutASound) {
     for (int i = 0; i < 4; ++i) typeKey('-');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(search.searchLevel, 2);
+    EXPECT_EQ(searchLevel(), 2);
     resetProgram();
     for (int i = 0; i < 12; ++i) typeKey('+');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(search.searchLevel, 12);
+    EXPECT_EQ(searchLevel(), 12);
     EXPECT_EQ(errors(), 0u);
     EXPECT_TRUE(boxShows(189, 21, 2, "12"));
 }
@@ -149,7 +152,7 @@ TEST_F(CommandsTest, FlipTwiceRestoresTheBoardAndKeepsTheChosenPiece) {
     typeKey('I');
     bool flipped = false;
     runGame([&](PlayStep step) {
-        if (step == PlayStep::Poll && boardView.boardFlipped == 1) flipped = boardView.drawnFlipped == 1;
+        if (step == PlayStep::Poll && boardFlipped() == 1) flipped = display.boardView.drawnFlipped == 1;
         if (step == PlayStep::Poll && headless::pendingEvents() == 0) return;
     });
     EXPECT_TRUE(flipped);
@@ -159,7 +162,7 @@ TEST_F(CommandsTest, FlipTwiceRestoresTheBoardAndKeepsTheChosenPiece) {
     typeKey('I');
     clickSquare("e4");
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(boardView.boardFlipped, 0);
+    EXPECT_EQ(boardFlipped(), 0);
     EXPECT_EQ(typeOn("e4"), WhitePawn);
     EXPECT_EQ(errors(), 0u);
 }
@@ -170,15 +173,16 @@ TEST_F(CommandsTest, LoadWithoutAFileIsRefusedAndTheGameGoesOn) {
     clickMove("e7e5");
     Board beforeLoad{};
     runGame([&](PlayStep step) {
-        if (step == PlayStep::Poll && headless::pendingEvents() == 7) beforeLoad = position.board;
+        if (step == PlayStep::Poll && headless::pendingEvents() == 7) beforeLoad = boardNow();
         if (step == PlayStep::Poll && headless::pendingEvents() == 6) {
-            EXPECT_EQ(std::memcmp(&beforeLoad, &position.board, sizeof beforeLoad), 0);
+            const Board now = boardNow();
+            EXPECT_EQ(std::memcmp(&beforeLoad, &now, sizeof beforeLoad), 0);
             EXPECT_EQ(gameEpSquare(), squareOf("e3"));  // the en-passant square is not lost
         }
     });
     EXPECT_EQ(errors(), 1u);
-    EXPECT_EQ(playState.fileNumber, 1);
-    EXPECT_EQ(gameHistory.historyPos, 2);
+    EXPECT_EQ(game.play.fileNumber, 1);
+    EXPECT_EQ(game.history.historyPos, 2);
     EXPECT_EQ(typeOn("e5"), BlackPawn);
 }
 
@@ -193,12 +197,12 @@ TEST_F(CommandsTest, SaveTwiceThenLoadReadsTheSecondFile) {
     EXPECT_TRUE(fileExists("save.001"));
     EXPECT_TRUE(fileExists("save.002"));
     EXPECT_EQ(errors(), 0u);
-    EXPECT_EQ(playState.fileNumber, 3);
-    EXPECT_EQ(gameHistory.historyPos, 2);
+    EXPECT_EQ(game.play.fileNumber, 3);
+    EXPECT_EQ(game.history.historyPos, 2);
     EXPECT_EQ(typeOn("f3"), NoPiece);
     EXPECT_EQ(typeOn("e5"), BlackPawn);
-    EXPECT_EQ(position.gameSideToMove, WhiteToMove);
-    EXPECT_EQ(playState.playFlags & EngineHold, EngineHold);
+    EXPECT_EQ(gameSideToMove(), WhiteToMove);
+    EXPECT_EQ(game.play.playFlags & EngineHold, EngineHold);
 }
 
 TEST_F(CommandsTest, TheFlagBytesToggleAndGoIntoTheSavedGame) {
@@ -208,8 +212,8 @@ TEST_F(CommandsTest, TheFlagBytesToggleAndGoIntoTheSavedGame) {
     typeKey('U');
     typeKey('S');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(commandFlags.firstFlagByte, 0x80);
-    EXPECT_EQ(commandFlags.secondFlagByte, 0x07);
+    EXPECT_EQ(game.flags.firstFlagByte, 0x80);
+    EXPECT_EQ(game.flags.secondFlagByte, 0x07);
     const Bytes file = readFile("save.001");
     ASSERT_EQ(file.size(), SavedGameSize);
     EXPECT_EQ(file[8594], 0x80);
@@ -226,18 +230,19 @@ TEST_F(CommandsTest, TheListingShowsRootMovesAndLeavesTheGameAsItWas) {
     clickMove("g1f3");
     Board before{};
     runGame([&](PlayStep step) {
-        if (step == PlayStep::Poll && headless::pendingEvents() == 10) before = position.board;
+        if (step == PlayStep::Poll && headless::pendingEvents() == 10) before = boardNow();
         if (step == PlayStep::Poll && headless::pendingEvents() == 6) {
-            EXPECT_EQ(std::memcmp(&before, &position.board, sizeof before), 0);
-            EXPECT_EQ(playState.moveNumber, 1);
-            EXPECT_EQ(std::string(moveLine.text + MoveLineNumberOffset), "001. Pe2-e4   Pe7-e5   ");
+            const Board now = boardNow();
+            EXPECT_EQ(std::memcmp(&before, &now, sizeof before), 0);
+            EXPECT_EQ(game.play.moveNumber, 1);
+            EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset), "001. Pe2-e4   Pe7-e5   ");
         }
     });
     EXPECT_EQ(errors(), 1u);  // the listing's signal
     EXPECT_EQ(headless::countClickSounds(), 3u);  // one for each Move shown
-    EXPECT_EQ(gameHistory.historyPos, 3);
-    EXPECT_EQ(std::string(moveLine.text + MoveLineNumberOffset), "002. Cg1-f3   ");
-    EXPECT_EQ(search.searchLevel, 2);
+    EXPECT_EQ(game.history.historyPos, 3);
+    EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset), "002. Cg1-f3   ");
+    EXPECT_EQ(searchLevel(), 2);
 }
 
 TEST_F(CommandsTest, AFailedLoadHoldsTheEngineAndListsTheMovesAgain) {
@@ -246,9 +251,9 @@ TEST_F(CommandsTest, AFailedLoadHoldsTheEngineAndListsTheMovesAgain) {
     clickMove("e7e5");
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(errors(), 1u);
-    EXPECT_EQ(gameHistory.historyPos, 2);  // the engine did not answer
+    EXPECT_EQ(game.history.historyPos, 2);  // the engine did not answer
     EXPECT_EQ(typeOn("e5"), BlackPawn);
-    EXPECT_EQ(playState.playFlags & EngineHold, EngineHold);
+    EXPECT_EQ(game.play.playFlags & EngineHold, EngineHold);
 }
 
 TEST_F(CommandsTest, ALoadKeepsThePieceChosenBeforeIt) {

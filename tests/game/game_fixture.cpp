@@ -6,11 +6,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/fen.h"
-#include "engine/search.h"
+#include "engine/engine.h"
+#include "engine/engine.h"
 #include "game/command_flags.h"
 #include "game/game_history.h"
 #include "game/main_loop.h"
+#include "game/game.h"
 #include "game/notation.h"
 #include "game/play_loop.h"
 #include "game/saved_game.h"
@@ -19,8 +20,9 @@
 #include "ui/clock_view.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/mouse.h"
 #include "ui/screen.h"
+#include "ui/display.h"
+#include "ui/layout.h"
 
 namespace tavlo::test {
 
@@ -28,17 +30,7 @@ namespace fs = std::filesystem;
 
 void resetProgram() {
     headless::reset();
-    resetImages();
-    boardView = BoardView{};
-    resetButtons();
-    resetClockView();
-    drawState = DrawState{};
-    mouseSetup = MouseSetup{};
-    resetEngine();
-    resetPlayState();
-    clearHistory();
-    resetMoveLine();
-    commandFlags = CommandFlags{};
+    tavlo::resetProgram();
 }
 
 void put16(Bytes& bytes, size_t at, uint16_t value) {
@@ -165,39 +157,47 @@ void typeKey(uint8_t code) { headless::push(headless::Key{code}); }
 void writePositionFile(const std::string& fen, uint8_t level, uint16_t number) {
     std::string error;
     if (!setUpFromFen(fen, error)) throw std::runtime_error(fen + ": " + error);
-    const uint8_t keptLevel = search.searchLevel;
-    search.searchLevel = level;
+    const uint8_t keptLevel = searchLevel();
+    setSearchLevel(level);
     static SavedGame image;
     fillSavedGame(image);
-    search.searchLevel = keptLevel;
+    setSearchLevel(keptLevel);
     const Bytes bytes(reinterpret_cast<const uint8_t*>(&image), reinterpret_cast<const uint8_t*>(&image) + sizeof image);
     writeFile(savedGameName(number).text, bytes);
 }
 
-PieceId pieceOn(const char* square) { return position.board.squares[squareOf(square)]; }
+namespace {
+EngineSnapshot snapshot;
+}
+
+Board boardNow() {
+    takeSnapshot(snapshot);
+    return snapshot.board;
+}
+
+PieceList piecesNow() {
+    takeSnapshot(snapshot);
+    return snapshot.pieceList;
+}
+
+PieceId pieceOn(const char* square) { return pieceAt(squareOf(square)); }
 
 uint8_t typeOn(const char* square) {
     const PieceId id = pieceOn(square);
-    return id == 0 ? static_cast<uint8_t>(NoPiece) : entryOf(id).type;
+    return id == 0 ? static_cast<uint8_t>(NoPiece) : pieceType(id);
 }
 
 bool boxShows(uint16_t x, uint16_t y, uint16_t pieces, const char* text) {
     static uint8_t before[ScreenHeight][ScreenWidth];
-    std::memcpy(before, screen.pixels, sizeof before);
+    std::memcpy(before, display.screen.pixels, sizeof before);
     drawStrip(x, y, 8, 0, pieces, SlotTextBox);
-    drawText(x, y, drawState.TextColours, text);
-    const bool same = std::memcmp(before, screen.pixels, sizeof before) == 0;
-    std::memcpy(screen.pixels, before, sizeof before);
+    drawText(x, y, display.drawState.TextColours, text);
+    const bool same = std::memcmp(before, display.screen.pixels, sizeof before) == 0;
+    std::memcpy(display.screen.pixels, before, sizeof before);
     return same;
 }
 
-void startGame() {
-    enterGraphics();
-    clearHistory();
-    setUpNewGame();
-    initMouse();
-    setTextPointer();
-}
+void startGame() { startNewGame(); }
 
 PlayStep runSteps(PlayStep step, const std::function<bool(PlayStep)>& until) {
     while (step != PlayStep::Quit && step != PlayStep::Restart && !until(step)) step = runStep(step);

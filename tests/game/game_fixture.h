@@ -45,6 +45,10 @@ void typeKey(uint8_t code);
 // The saved-game image of the FEN position (empty history, the given level), as "save.NNN".
 void writePositionFile(const std::string& fen, uint8_t level, uint16_t number = 1);
 
+// The engine's board and piece list as they stand.
+Board boardNow();
+PieceList piecesNow();
+
 // The board byte on a square, and the type of the piece there (NoPiece when empty).
 PieceId pieceOn(const char* square);
 uint8_t typeOn(const char* square);

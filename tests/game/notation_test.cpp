@@ -7,11 +7,12 @@
 #include <ostream>
 #include <string>
 
-#include "engine/fen.h"
-#include "engine/make_move.h"
-#include "engine/search.h"
+#include "engine/engine.h"
+#include "engine/engine.h"
 #include "game/game_history.h"
+#include "game/game.h"
 #include "game/notation.h"
+#include "ui/layout.h"
 #include "game/record_file.h"
 #include "tests/game/game_fixture.h"
 
@@ -36,15 +37,18 @@ TEST_P(MoveTextTest, TheMovePlayedReadsInTheProgramsNotation) {
     const NotationCase& c = GetParam();
     std::string error;
     ASSERT_TRUE(setUpFromFen(c.fen, error)) << error;
-    runEngine(TwoPly | Silent);
-    Move* found = nullptr;
-    for (Move& m : listOf(rootNode()))
+    listMoves();
+    MoveIndex found = NoMove;
+    for (MoveIndex i = rootBegin(); i < rootEnd() && found == NoMove; ++i) {
+        const Move& m = rootMove(i);
         if (fromSquare(m) == squareOf(c.from) && toSquare(m) == squareOf(c.to) &&
-            (kindOf(m) != MoveKind::Promotion || m.promoType == c.promoType) && found == nullptr)
-            found = &m;
-    ASSERT_NE(found, nullptr);
-    makeMove(rootNode(), *found);
-    const MoveText t = moveText(*found);
+            (kindOf(m) != MoveKind::Promotion || m.promoType == c.promoType))
+            found = i;
+    }
+    ASSERT_NE(found, NoMove);
+    Move played = rootMove(found);
+    playGameMove(played);
+    const MoveText t = moveText(played);
     EXPECT_EQ(text(t.text, 12), std::string(c.expected) + std::string(3, '\0'));
 }
 
@@ -65,7 +69,7 @@ class RecordTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        search.searchLevel = 2;
+        setSearchLevel(2);
     }
 };
 
@@ -75,12 +79,12 @@ TEST_F(RecordTest, TheMoveLineShowsTheNumberAndWhitesMoveThenThePair) {
     bool drawnWhite = false, drawnBlack = false;
     runGame([&](PlayStep step) {
         if (step != PlayStep::Turn) return;
-        const char* line = moveLine.text + MoveLineNumberOffset;
-        if (gameHistory.historyPos == 1 && afterWhite.empty()) {
+        const char* line = game.moveLine.text + MoveLineNumberOffset;
+        if (game.history.historyPos == 1 && afterWhite.empty()) {
             afterWhite = line;
             drawnWhite = boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, line);
         }
-        if (gameHistory.historyPos == 2 && afterBlack.empty()) {
+        if (game.history.historyPos == 2 && afterBlack.empty()) {
             afterBlack = line;
             drawnBlack = boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, line);
         }
@@ -90,7 +94,7 @@ TEST_F(RecordTest, TheMoveLineShowsTheNumberAndWhitesMoveThenThePair) {
     EXPECT_TRUE(drawnWhite);
     EXPECT_TRUE(drawnBlack);
     EXPECT_FALSE(boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, "001. Pe2-e4"));  // the check can fail
-    EXPECT_EQ(text(moveLine.text, 30), text("\r\n002. Cg1-f3   \0\0\0-e5   \0\0\0 \0", 30));
+    EXPECT_EQ(text(game.moveLine.text, 30), text("\r\n002. Cg1-f3   \0\0\0-e5   \0\0\0 \0", 30));
 }
 
 TEST_F(RecordTest, TheRecordFileGainsALineBreakPerGameAndTheNumberedMoves) {
@@ -108,7 +112,7 @@ TEST_F(RecordTest, ARecordFileThatCannotBeWrittenSoundsTheErrorAndPlayGoesOn) {
     clickMove("e2e4");
     runGame();
     EXPECT_EQ(headless::countErrorSounds(), 2u);  // the game's line break and the move
-    EXPECT_EQ(gameHistory.historyPos, 1);
+    EXPECT_EQ(game.history.historyPos, 1);
     EXPECT_EQ(typeOn("e4"), WhitePawn);
 }
 

@@ -2,13 +2,16 @@
 // clicks and keys, then the position, the history, the messages and the sounds.
 #include <cstring>
 
-#include "engine/search.h"
+#include "engine/engine.h"
 #include "game/game_history.h"
+#include "game/game.h"
 #include "game/main_loop.h"
 #include "game/play_loop.h"
 #include "sound/speaker_effects.h"
 #include "tests/game/game_fixture.h"
 #include "ui/board_view.h"
+#include "ui/display.h"
+#include "ui/layout.h"
 
 namespace tavlo::test {
 namespace {
@@ -17,11 +20,11 @@ class PlayLoopTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        search.searchLevel = 2;
+        setSearchLevel(2);
     }
     static uint32_t errors() { return headless::countErrorSounds(); }
-    static uint16_t moves() { return gameHistory.historyPos; }
-    static const Move& played(int i) { return gameHistory.records[i]; }
+    static uint16_t moves() { return game.history.historyPos; }
+    static const Move& played(int i) { return game.history.records[i]; }
     static bool isMove(const Move& m, const char* from, const char* to) {
         return fromSquare(m) == squareOf(from) && toSquare(m) == squareOf(to);
     }
@@ -31,10 +34,16 @@ TEST_F(PlayLoopTest, TheFirstTurnWaitsForTheUserAndEscapeEndsTheRunWithStatusZer
     headless::push(headless::Idle{50});
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(moves(), 0);
-    EXPECT_EQ(position.gameSideToMove, WhiteToMove);
+    EXPECT_EQ(gameSideToMove(), WhiteToMove);
     EXPECT_EQ(errors(), 0u);
     EXPECT_FALSE(headless::inGraphicsMode());
     EXPECT_EQ(headless::graphicsEnterCount(), 1u);
+    // The mouse as every game starts: reset, the pointer on the board's corner, the text pointer.
+    EXPECT_EQ(headless::mouseResetCount(), 1u);
+    EXPECT_EQ(headless::mouseState().x, 16);
+    EXPECT_EQ(headless::mouseState().y, 48);
+    EXPECT_EQ(headless::textPointerScreenMask(), 0xFFFF);
+    EXPECT_EQ(headless::textPointerPointerMask(), 0x7700);
 }
 
 TEST_F(PlayLoopTest, MuoviMakesTheEngineMoveAtOnceAndThenAnswerEachMove) {
@@ -45,7 +54,7 @@ TEST_F(PlayLoopTest, MuoviMakesTheEngineMoveAtOnceAndThenAnswerEachMove) {
     EXPECT_EQ(colourOf(played(0).mover), 0u);
     EXPECT_TRUE(isMove(played(1), "e7", "e5"));
     EXPECT_EQ(colourOf(played(2).mover), 0u);
-    EXPECT_EQ(position.gameSideToMove, BlackToMove);
+    EXPECT_EQ(gameSideToMove(), BlackToMove);
     EXPECT_EQ(errors(), 0u);
 }
 
@@ -79,7 +88,7 @@ TEST_F(PlayLoopTest, GiocaPlaysBothSidesUntilAKeyAndStopsAfterOneMoreMove) {
     });
     EXPECT_GE(movesAtSecondG, 5);
     EXPECT_EQ(moves(), movesAtSecondG + 1);
-    EXPECT_EQ(playState.playFlags & AutoPlay, 0);
+    EXPECT_EQ(game.play.playFlags & AutoPlay, 0);
     for (int i = 0; i < moves(); ++i) EXPECT_EQ(colourOf(played(i).mover), i % 2u) << i;
 }
 
@@ -89,7 +98,7 @@ TEST_F(PlayLoopTest, FirstClicksOnNothingOrOnTheOpponentAreRefused) {
     clickSquare("b1");  // a piece of the side to move with Moves
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(errors(), 2u);
-    EXPECT_EQ(playState.selectedPiece, position.board.squares[squareOf("b1")]);
+    EXPECT_EQ(game.play.selectedPiece, pieceAt(squareOf("b1")));
 }
 
 TEST_F(PlayLoopTest, ADestinationThePieceCannotReachClearsTheChoice) {
@@ -123,7 +132,7 @@ TEST_F(PlayLoopTest, APromotionByMouseBecomesAQueen) {
 }
 
 TEST_F(PlayLoopTest, WithTheBoardFlippedTheTopLeftSquareIsH1) {
-    boardView.boardFlipped = 1;
+    setBoardFlipped(1);
     // Screen column 0 is the h-file, screen row 1 the second rank.
     headless::click(BoardLeft + 10, BoardTop + SquareSize + 10);
     headless::click(BoardLeft + 10, BoardTop + 3 * SquareSize + 10);
@@ -146,7 +155,7 @@ TEST_F(PlayLoopTest, AButtonClickIsHandledLikeItsKey) {
     headless::click(228, 28);
     headless::click(40, 28);
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(search.searchLevel, 3);
+    EXPECT_EQ(searchLevel(), 3);
     EXPECT_EQ(moves(), 1);
     EXPECT_GE(headless::countClickSounds(), 3u);  // two presses, and Muovi animated by its command
 }
@@ -165,7 +174,7 @@ TEST_F(PlayLoopTest, AnEngineMateInOneIsAnnouncedWithTheFanfareBeforeItIsPlayed)
     EXPECT_EQ(fanfaresBeforePlay, 1u);
     EXPECT_EQ(typeOn("a8"), Rook);
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Matto !!!!"));
-    EXPECT_EQ(playState.playFlags, TurnParity);  // the user has the move, the engine answers it
+    EXPECT_EQ(game.play.playFlags, TurnParity);  // the user has the move, the engine answers it
 }
 
 TEST_F(PlayLoopTest, AnEngineMoveAllowingMateInOneIsAnnouncedAndStillPlayed) {
@@ -185,7 +194,7 @@ TEST_F(PlayLoopTest, StalemateIsAnnouncedAndTheTurnPasses) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Stallo !"));
     EXPECT_EQ(moves(), 0);
-    EXPECT_EQ(position.gameSideToMove, WhiteToMove);
+    EXPECT_EQ(gameSideToMove(), WhiteToMove);
     EXPECT_EQ(headless::countMateFanfares(), 0u);
 }
 
@@ -208,8 +217,8 @@ TEST_F(PlayLoopTest, ARestartKeepsTheLevelAndTheFlipAndEmptiesTheHistory) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(headless::graphicsEnterCount(), 2u);
     EXPECT_EQ(headless::graphicsLeaveCount(), 2u);
-    EXPECT_EQ(search.searchLevel, 3);
-    EXPECT_EQ(boardView.boardFlipped, 1);
+    EXPECT_EQ(searchLevel(), 3);
+    EXPECT_EQ(boardFlipped(), 1);
     EXPECT_EQ(moves(), 0);
     EXPECT_EQ(typeOn("e2"), WhitePawn);
     EXPECT_EQ(errors(), 1u);
@@ -223,12 +232,13 @@ TEST_F(PlayLoopTest, The513thMoveIsPlayedAndTakeBackReturnsToThePositionAfterThe
     Board after512{};
     bool played513 = false;
     runGame([&](PlayStep step) {
-        if (step == PlayStep::Poll && headless::pendingEvents() == 7) after512 = position.board;
+        if (step == PlayStep::Poll && headless::pendingEvents() == 7) after512 = boardNow();
         if (step == PlayStep::Poll && headless::pendingEvents() == 1) played513 = typeOn("f3") == Knight;
     });
     EXPECT_TRUE(played513);
     EXPECT_EQ(errors(), 0u);
-    EXPECT_EQ(std::memcmp(&position.board, &after512, sizeof after512), 0);
+    const Board now = boardNow();
+    EXPECT_EQ(std::memcmp(&now, &after512, sizeof after512), 0);
     EXPECT_EQ(typeOn("g1"), Knight);
     EXPECT_EQ(moves(), HistoryCapacity - 1);
 }

@@ -6,8 +6,9 @@
 #include <functional>
 #include <ostream>
 
-#include "engine/search.h"
+#include "engine/engine.h"
 #include "game/game_history.h"
+#include "game/game.h"
 #include "game/main_loop.h"
 #include "game/notation.h"
 #include "game/saved_game.h"
@@ -21,7 +22,7 @@ class SavedGameTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        search.searchLevel = 2;
+        setSearchLevel(2);
     }
     static uint16_t get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 };
@@ -51,8 +52,8 @@ TEST_F(SavedGameTest, ASaveWritesTheGameStateAtItsOffsets) {
     EXPECT_EQ(file[8595], 0x80);
     EXPECT_EQ(file[8597], 0);  // castling bytes: both sides keep both rights
     EXPECT_EQ(file[8598], 0);
-    EXPECT_EQ(static_cast<int16_t>(get16(file, 8609)), search.drawScore);
-    EXPECT_NE(search.drawScore, 0);
+    EXPECT_EQ(static_cast<int16_t>(get16(file, 8609)), drawScore());
+    EXPECT_NE(drawScore(), 0);
     EXPECT_EQ(file[8611], 3);
     EXPECT_EQ(file[8612], 1);
     EXPECT_EQ(file[8613], 0xA6);
@@ -73,11 +74,11 @@ TEST_F(SavedGameTest, ALoadRestoresTheSavedGame) {
     EXPECT_EQ(typeOn("e4"), WhitePawn);
     EXPECT_EQ(typeOn("e5"), BlackPawn);
     EXPECT_EQ(typeOn("g1"), Knight);
-    EXPECT_EQ(gameHistory.historyPos, 2);
-    EXPECT_EQ(gameHistory.historyEnd, 2);
-    EXPECT_EQ(search.searchLevel, 2);
-    EXPECT_EQ(boardView.boardFlipped, 1);
-    EXPECT_EQ(position.gameSideToMove, WhiteToMove);
+    EXPECT_EQ(game.history.historyPos, 2);
+    EXPECT_EQ(game.history.historyEnd, 2);
+    EXPECT_EQ(searchLevel(), 2);
+    EXPECT_EQ(boardFlipped(), 1);
+    EXPECT_EQ(gameSideToMove(), WhiteToMove);
     EXPECT_EQ(gameEpSquare(), NoEpSquare);
 }
 
@@ -86,10 +87,10 @@ TEST_F(SavedGameTest, TheThousandthSaveIsSave000) {
     typeKey('S');
     startGame();
     runSteps(PlayStep::Start, [](PlayStep step) { return step == PlayStep::Poll; });
-    playState.fileNumber = 999;
+    game.play.fileNumber = 999;
     runSteps(PlayStep::Poll, [](PlayStep step) { return step == PlayStep::Input; });
     EXPECT_TRUE(fileExists("save.000"));
-    EXPECT_EQ(playState.fileNumber, 1000);
+    EXPECT_EQ(game.play.fileNumber, 1000);
     EXPECT_STREQ(savedGameName(1001).text, "save.001");
 }
 
@@ -106,18 +107,18 @@ struct GameSnapshot {
 
     static GameSnapshot take() {
         GameSnapshot s;
-        s.board = position.board;
-        s.pieces = position.pieceList;
-        std::memcpy(s.history, gameHistory.records, sizeof s.history);
-        s.historyPos = gameHistory.historyPos;
-        s.historyEnd = gameHistory.historyEnd;
-        s.side = position.gameSideToMove;
-        s.rights[0] = position.gameCastlingRights[0];
-        s.rights[1] = position.gameCastlingRights[1];
+        s.board = boardNow();
+        s.pieces = piecesNow();
+        std::memcpy(s.history, game.history.records, sizeof s.history);
+        s.historyPos = game.history.historyPos;
+        s.historyEnd = game.history.historyEnd;
+        s.side = gameSideToMove();
+        s.rights[0] = gameCastlingRights(0);
+        s.rights[1] = gameCastlingRights(1);
         s.ep = gameEpSquare();
-        s.level = search.searchLevel;
-        s.flipped = boardView.boardFlipped;
-        s.drawScore = search.drawScore;
+        s.level = searchLevel();
+        s.flipped = boardFlipped();
+        s.drawScore = tavlo::drawScore();
         return s;
     }
     bool operator==(const GameSnapshot& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
@@ -140,7 +141,7 @@ TEST_P(BadSavedGameTest, IsRefusedWithTheErrorSoundAndTheGameStaysAsItWas) {
     writeFile("save.001", file);
 
     resetProgram();
-    search.searchLevel = 2;
+    setSearchLevel(2);
     clickMove("e2e4");
     typeKey('C');
     clickMove("e7e5");  // the game goes on
@@ -152,9 +153,9 @@ TEST_P(BadSavedGameTest, IsRefusedWithTheErrorSoundAndTheGameStaysAsItWas) {
     });
     EXPECT_TRUE(unchanged);
     EXPECT_EQ(headless::countErrorSounds(), 1u);
-    EXPECT_EQ(playState.fileNumber, 1);
+    EXPECT_EQ(game.play.fileNumber, 1);
     EXPECT_EQ(typeOn("e5"), BlackPawn);
-    EXPECT_EQ(gameHistory.historyPos, 2);
+    EXPECT_EQ(game.history.historyPos, 2);
 }
 
 constexpr size_t PieceAt(unsigned slot) { return 128 + 4 * slot; }
@@ -186,7 +187,7 @@ TEST_F(SavedGameTest, AHistoryThatFitsItsPositionLoadsAndTakesBack) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(headless::countErrorSounds(), 0u);
     EXPECT_EQ(pieceOn("d6"), BlackQueen);
-    EXPECT_EQ(position.gameSideToMove, BlackToMove);
+    EXPECT_EQ(gameSideToMove(), BlackToMove);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,7 +280,7 @@ TEST_F(SavedGameTest, ASaveStepsOverEarlierFilesAndALoadReadsTheFileJustWritten)
     EXPECT_EQ(readFile("save.002")[squareOf("e4")], 0xBC);
     EXPECT_EQ(readFile("save.003").size(), 8614u);
     EXPECT_EQ(pieceOn("d4"), 0);  // the initial position again
-    EXPECT_EQ(playState.fileNumber, 4);
+    EXPECT_EQ(game.play.fileNumber, 4);
 }
 
 TEST_F(SavedGameTest, WhenEveryNameIsTakenASaveIsRefusedAndWritesNothing) {
@@ -287,7 +288,7 @@ TEST_F(SavedGameTest, WhenEveryNameIsTakenASaveIsRefusedAndWritesNothing) {
     typeKey('S');
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(headless::countErrorSounds(), 1u);
-    EXPECT_EQ(playState.fileNumber, 0);
+    EXPECT_EQ(game.play.fileNumber, 0);
     EXPECT_EQ(readFile("save.001"), (Bytes{7}));
     EXPECT_EQ(readFile("save.000"), (Bytes{7}));
 }
@@ -297,14 +298,14 @@ TEST_F(SavedGameTest, ASaveThatCannotBeWrittenWholeLeavesNoFile) {
     typeKey('S');
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(headless::countErrorSounds(), 1u);
-    EXPECT_EQ(playState.fileNumber, 0);
+    EXPECT_EQ(game.play.fileNumber, 0);
     EXPECT_FALSE(fileExists("save.001"));
 }
 
 // A game of every kind of move, saved, loaded, taken back to its start and replayed.
 TEST_F(SavedGameTest, AGameOfEveryKindOfMoveLoadsAndPlaysBackAndForth) {
     writePositionFile("r3k2r/1P1p4/8/4P3/8/8/8/R3K2R w KQkq - 0 1", 2);
-    const Board start = position.board;
+    const Board start = boardNow();
     typeKey('C');
     // Castling both ways, a double step and its en-passant capture, a promotion, its capture.
     clickMoves({"e1c1", "d7d5", "e5d6", "e8g8", "b7b8", "a8b8"});
@@ -313,14 +314,15 @@ TEST_F(SavedGameTest, AGameOfEveryKindOfMoveLoadsAndPlaysBackAndForth) {
     headless::typeKeys("<<<<<<");
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(headless::countErrorSounds(), 0u);
-    EXPECT_EQ(gameHistory.historyEnd, 6);
-    EXPECT_EQ(std::memcmp(&position.board, &start, sizeof start), 0);
+    EXPECT_EQ(game.history.historyEnd, 6);
+    const Board now = boardNow();
+    EXPECT_EQ(std::memcmp(&now, &start, sizeof start), 0);
 
     headless::reset();
     headless::typeKeys(">>>>>><");
     runSteps(PlayStep::Input, [](PlayStep) { return false; });
     EXPECT_EQ(headless::countErrorSounds(), 0u);
-    EXPECT_EQ(gameHistory.historyPos, 5);
+    EXPECT_EQ(game.history.historyPos, 5);
     EXPECT_EQ(typeOn("b8"), Queen);
     EXPECT_EQ(typeOn("d6"), WhitePawn);
     EXPECT_EQ(typeOn("g8"), CastledKing);
@@ -340,7 +342,7 @@ TEST_F(SavedGameTest, ALoadedGameNumbersItsMovesOn) {
     const std::string ending = "\r\n\r\n002.          Cb8-c6  \r\n003. Af1-c4  ";
     ASSERT_GE(text.size(), ending.size());
     EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
-    EXPECT_EQ(std::string(moveLine.text + MoveLineNumberOffset), "003. Af1-c4   ");
+    EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset), "003. Af1-c4   ");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.h"
+#include "ui/display.h"
 
 namespace tavlo {
 namespace {
@@ -18,11 +19,11 @@ protected:
 };
 
 TEST_F(ScreenTest, EnterHandsTheClearedScreenToThePlatform) {
-    screen.pixels[5][5] = 7;
+    display.screen.pixels[5][5] = 7;
     enterGraphics();
-    EXPECT_EQ(headless::screenPixels(), &screen.pixels[0][0]);
+    EXPECT_EQ(headless::screenPixels(), &display.screen.pixels[0][0]);
     EXPECT_TRUE(headless::inGraphicsMode());
-    EXPECT_EQ(screen.pixels[5][5], 0);
+    EXPECT_EQ(display.screen.pixels[5][5], 0);
     leaveGraphics();
     EXPECT_FALSE(headless::inGraphicsMode());
     EXPECT_EQ(headless::graphicsEnterCount(), 2u);
@@ -31,7 +32,6 @@ TEST_F(ScreenTest, EnterHandsTheClearedScreenToThePlatform) {
 
 TEST_F(ScreenTest, PixelsOffTheScreenAreDropped) {
     clearScreen(1, 1);
-    beginPixelWrites();
     putPixel(0, 0, 2);
     putPixel(639, 0, 3);
     putPixel(0, 479, 5);
@@ -41,13 +41,12 @@ TEST_F(ScreenTest, PixelsOffTheScreenAreDropped) {
     putPixel(0xFFFF, 0, 9);
     putPixel(0, 0xFFFF, 9);
     putPixel(640, 480, 9);
-    endPixelWrites();
     EXPECT_EQ(headless::pixelAt(0, 0), 2);
     EXPECT_EQ(headless::pixelAt(639, 0), 3);
     EXPECT_EQ(headless::pixelAt(0, 479), 5);
     EXPECT_EQ(headless::pixelAt(639, 479), 6);
     int changed = 0;
-    for (auto& row : screen.pixels)
+    for (auto& row : display.screen.pixels)
         for (uint8_t p : row) changed += p != 1;
     EXPECT_EQ(changed, 4);  // only the four corners, nothing wrapped onto another row
 }
@@ -55,8 +54,8 @@ TEST_F(ScreenTest, PixelsOffTheScreenAreDropped) {
 TEST_F(ScreenTest, OnlyTheLowFourBitsOfTheColourCount) {
     putPixel(10, 10, 0x13);
     putPixel(11, 10, 0xFF);
-    EXPECT_EQ(screen.pixels[10][10], 3);
-    EXPECT_EQ(screen.pixels[10][11], 15);
+    EXPECT_EQ(display.screen.pixels[10][10], 3);
+    EXPECT_EQ(display.screen.pixels[10][11], 15);
 }
 
 TEST_F(ScreenTest, ClearDrawsTheCheckerWhateverWasThere) {
@@ -64,13 +63,13 @@ TEST_F(ScreenTest, ClearDrawsTheCheckerWhateverWasThere) {
     putPixel(1, 0, 5);
     putPixel(300, 201, 12);
     clearScreen(8, 3);
-    EXPECT_EQ(screen.pixels[0][0], 8);
-    EXPECT_EQ(screen.pixels[1][1], 8);
-    EXPECT_EQ(screen.pixels[0][1], 3);
-    EXPECT_EQ(screen.pixels[1][0], 3);
+    EXPECT_EQ(display.screen.pixels[0][0], 8);
+    EXPECT_EQ(display.screen.pixels[1][1], 8);
+    EXPECT_EQ(display.screen.pixels[0][1], 3);
+    EXPECT_EQ(display.screen.pixels[1][0], 3);
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
-            ASSERT_EQ(screen.pixels[y][x], (x + y) % 2 ? 3 : 8) << x << "," << y;
+            ASSERT_EQ(display.screen.pixels[y][x], (x + y) % 2 ? 3 : 8) << x << "," << y;
 }
 
 }  // namespace

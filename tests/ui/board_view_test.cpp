@@ -1,9 +1,9 @@
-#include "engine/position.h"
 #include "platform/headless/headless.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/board_view.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
+#include "ui/display.h"
 
 namespace tavlo::test {
 namespace {
@@ -23,15 +23,24 @@ protected:
         for (uint16_t slot = SlotWhitePieces; slot < SlotWhitePieces + 12; ++slot) {
             putSolidImage(slot, 48, 48, colourOfImage(slot), 8);
         }
-        setUpInitialPosition();
+        // The initial position's pictures: back ranks R N B Q K B N R, pawns before them.
+        constexpr uint8_t BackRank[8] = {1, 3, 4, 2, 0, 4, 3, 1};
+        for (unsigned file = 0; file < 8; ++file) {
+            picture.slots[file] = static_cast<uint8_t>(SlotBlackPieces + BackRank[file]);
+            picture.slots[0x10 + file] = SlotBlackPieces + 5;
+            picture.slots[0x60 + file] = SlotWhitePieces + 5;
+            picture.slots[0x70 + file] = static_cast<uint8_t>(SlotWhitePieces + BackRank[file]);
+        }
         fillScreen(7);
     }
 
     uint32_t paint() {
-        const uint32_t before = boardView.squaresPainted;
-        drawBoard();
-        return boardView.squaresPainted - before;
+        const uint32_t before = display.boardView.squaresPainted;
+        drawBoard(picture);
+        return display.boardView.squaresPainted - before;
     }
+
+    BoardPicture picture{};
 
     // The colours in the middle and at the corner of the square drawn at screen column k, row r.
     static uint8_t middle(int k, int r) { return pixel(16 + 48 * k + 24, 48 + 48 * r + 25); }
@@ -44,11 +53,8 @@ TEST_F(BoardViewTest, RepaintsOnlyTheSquaresThatChanged) {
     EXPECT_EQ(paint(), 0u);
 
     // e2-e4: row 6 to row 4 of file e.
-    const Square e2 = squareAt(6, 4), e4 = squareAt(4, 4);
-    const PieceId pawn = position.board.squares[e2];
-    position.board.squares[e4] = pawn;
-    position.board.squares[e2] = 0;
-    entryOf(pawn).square = e4;
+    picture.slots[0x44] = picture.slots[0x64];
+    picture.slots[0x64] = NoPicture;
     fillScreen(7);
     EXPECT_EQ(paint(), 2u);
     EXPECT_EQ(middle(4, 6), Light);  // the square left is bare
@@ -56,14 +62,14 @@ TEST_F(BoardViewTest, RepaintsOnlyTheSquaresThatChanged) {
     EXPECT_EQ(corner(4, 4), Light);
     EXPECT_EQ(middle(3, 4), 7);      // nothing else drawn
 
-    boardView.boardFlipped ^= 1;
+    setBoardFlipped(boardFlipped() ^ 1);
     EXPECT_EQ(paint(), 64u);
     EXPECT_EQ(paint(), 0u);
 }
 
 TEST_F(BoardViewTest, InitialPositionInBothOrientations) {
     invalidateBoard();
-    drawBoard();
+    drawBoard(picture);
     EXPECT_EQ(middle(4, 0), colourOfImage(SlotBlackPieces));  // black king at (208, 48)
     EXPECT_EQ(corner(4, 0), Light);
     EXPECT_EQ(middle(4, 7), colourOfImage(SlotWhitePieces));  // white king at (208, 384)
@@ -76,28 +82,31 @@ TEST_F(BoardViewTest, InitialPositionInBothOrientations) {
     EXPECT_EQ(middle(0, 3), Dark);
     EXPECT_EQ(corner(0, 0), Light);
 
-    boardView.boardFlipped = 1;
-    drawBoard();
+    setBoardFlipped(1);
+    drawBoard(picture);
     EXPECT_EQ(middle(3, 0), colourOfImage(SlotWhitePieces));  // white king at (160, 48)
     EXPECT_EQ(corner(0, 0), Light);                           // h1, top left
     EXPECT_EQ(middle(0, 0), colourOfImage(SlotWhitePieces + 1));
     EXPECT_EQ(middle(3, 7), colourOfImage(SlotBlackPieces));
 }
 
-TEST_F(BoardViewTest, PiecesAreChosenByTypeAndColourBit) {
-    // A white pawn promoted to a queen keeps its id; a black id with the white pawn type still
-    // draws a black pawn; a type outside the table draws an empty square.
-    const PieceId whitePawn = position.board.squares[squareAt(6, 0)];
-    const PieceId blackPawn = position.board.squares[squareAt(1, 0)];
-    const PieceId blackKnight = position.board.squares[squareAt(0, 1)];
-    entryOf(whitePawn).type = Queen;
-    entryOf(blackPawn).type = WhitePawn;
-    entryOf(blackKnight).type = NoPiece;
-    invalidateBoard();
-    drawBoard();
-    EXPECT_EQ(middle(0, 6), colourOfImage(SlotWhitePieces + 2));
-    EXPECT_EQ(middle(0, 1), colourOfImage(SlotBlackPieces + 5));
-    EXPECT_EQ(middle(1, 0), Dark);
+TEST_F(BoardViewTest, ASquareUnderThePointerAsTheBoardIsShown) {
+    struct Case {
+        uint16_t x, y;
+        uint8_t flipped;
+        bool onBoard;
+        uint8_t square;
+    };
+    for (const Case c : {Case{16, 48, 0, true, 0x00}, Case{399, 431, 0, true, 0x77}, Case{16, 48, 1, true, 0x77},
+                         Case{399, 431, 1, true, 0x00}, Case{64, 100, 0, true, 0x11}, Case{15, 48, 0, false, 0},
+                         Case{400, 200, 0, false, 0}, Case{100, 432, 0, false, 0}}) {
+        setBoardFlipped(c.flipped);
+        uint8_t square = 0xFF;
+        EXPECT_EQ(boardSquareAt(c.x, c.y, square), c.onBoard) << c.x << "," << c.y;
+        if (c.onBoard) {
+            EXPECT_EQ(square, c.square) << c.x << "," << c.y;
+        }
+    }
 }
 
 TEST_F(BoardViewTest, FrameAndVersion) {

@@ -3,7 +3,7 @@
 #include "ui/buttons.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/mouse.h"
+#include "ui/display.h"
 
 namespace tavlo::test {
 namespace {
@@ -34,7 +34,7 @@ TEST_F(ButtonsTest, RecordsInListOrder) {
     const uint16_t keys[] = {27, 'M', 'G', 'R', '+', '-', 'I', '<', '>'};
     const uint16_t xs[] = {232, 16, 88, 304, 208, 160, 376, 448, 520};
     for (unsigned i = 0; i < ButtonCount; ++i) {
-        const Button& b = buttonRow.buttons[i];
+        const Button& b = display.buttonRow.buttons[i];
         EXPECT_EQ(b.key, keys[i]);
         EXPECT_EQ(b.x, xs[i]);
         EXPECT_EQ(b.y, 16);
@@ -43,8 +43,8 @@ TEST_F(ButtonsTest, RecordsInListOrder) {
         else EXPECT_EQ(b.label, nullptr);
     }
     EXPECT_EQ(muoviButton().key, 'M');
-    EXPECT_EQ(buttonRow.buttons[4].upSlot, SlotPlusRaised);
-    EXPECT_EQ(buttonRow.buttons[8].downSlot, SlotReplayPressed);
+    EXPECT_EQ(display.buttonRow.buttons[4].upSlot, SlotPlusRaised);
+    EXPECT_EQ(display.buttonRow.buttons[8].downSlot, SlotReplayPressed);
 }
 
 TEST_F(ButtonsTest, BoxesFromThePressedFaceWithExclusiveEdges) {
@@ -61,11 +61,11 @@ TEST_F(ButtonsTest, BoxesFromThePressedFaceWithExclusiveEdges) {
     };
     for (const Case& c : cases) {
         Button* hit = buttonAt(c.x, c.y);
-        EXPECT_EQ(hit == nullptr ? -1 : static_cast<int>(hit - buttonRow.buttons), c.button) << c.x << "," << c.y;
+        EXPECT_EQ(hit == nullptr ? -1 : static_cast<int>(hit - display.buttonRow.buttons), c.button) << c.x << "," << c.y;
     }
 }
 
-TEST_F(ButtonsTest, PressAndReleaseRedrawTheFaceAndLabelWithOneClick) {
+TEST_F(ButtonsTest, PressAndReleaseRedrawTheFaceAndLabel) {
     Button& muovi = muoviButton();
     const int32_t pointer = headless::pointerCounter();
     pressButton(muovi);
@@ -75,8 +75,6 @@ TEST_F(ButtonsTest, PressAndReleaseRedrawTheFaceAndLabelWithOneClick) {
     EXPECT_EQ(pixel(24, 23), Pressed);
     EXPECT_EQ(pixel(25, 22), Pressed);
     EXPECT_EQ(pixel(25, 23), 0);
-    EXPECT_EQ(headless::countClickSounds(), 1u);
-    EXPECT_EQ(headless::tones().size(), headless::countEffects().clicks);
 
     releaseButton(muovi);
     EXPECT_EQ(muovi.flags, 0);
@@ -84,38 +82,19 @@ TEST_F(ButtonsTest, PressAndReleaseRedrawTheFaceAndLabelWithOneClick) {
     EXPECT_EQ(pixel(22, 21), Raised);  // raised label at (x + 7, y + 4)
     EXPECT_EQ(pixel(23, 21), 0);
     EXPECT_EQ(pixel(23, 20), Raised);
-    EXPECT_EQ(headless::countClickSounds(), 1u);
+    EXPECT_TRUE(headless::tones().empty());  // the click is the caller's
     EXPECT_EQ(headless::pointerCounter(), pointer);
 }
 
 TEST_F(ButtonsTest, ReleaseAloneIsSilentAndUnlabelledButtonsGetOnlyTheirFace) {
-    Button& plus = buttonRow.buttons[4];
+    Button& plus = display.buttonRow.buttons[4];
     releaseButton(plus);
     EXPECT_TRUE(headless::tones().empty());
     EXPECT_TRUE(allPixels(208, 17, 247, 40, 13));
 
     fillScreen(7);
     drawAllButtons();
-    for (const Button& b : buttonRow.buttons) EXPECT_NE(pixel(b.x, b.y + 1), 7) << b.x;
-}
-
-TEST_F(ButtonsTest, MouseSetUp) {
-    initMouse();
-    EXPECT_EQ(mouseSetup.squareSize, 48);
-    EXPECT_EQ(headless::mouseResetCount(), 1u);
-    EXPECT_EQ(headless::mouseState().x, 16);
-    EXPECT_EQ(headless::mouseState().y, 48);
-    setTextPointer();
-    EXPECT_EQ(headless::textPointerScreenMask(), 0xFFFF);
-    EXPECT_EQ(headless::textPointerPointerMask(), 0x7700);
-
-    headless::script({headless::Move{100, 30}, headless::Press{1}, headless::Release{}});
-    MouseState state = readMouse();
-    EXPECT_EQ(state.x, 100);
-    EXPECT_EQ(state.buttons, 0);
-    EXPECT_EQ(readMouse().buttons, 1);
-    EXPECT_EQ(readReleases(), 1);
-    EXPECT_EQ(readReleases(), 0);
+    for (const Button& b : display.buttonRow.buttons) EXPECT_NE(pixel(b.x, b.y + 1), 7) << b.x;
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <string>
 
-#include "engine/fen.h"
-#include "engine/search.h"
+#include "engine/engine.h"
+#include "engine/engine.h"
 #include "platform/headless/headless.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/clock_view.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
+#include "ui/display.h"
+#include "ui/layout.h"
 
 namespace tavlo::test {
 namespace {
@@ -37,14 +39,14 @@ protected:
 };
 
 TEST_F(ClockViewTest, TimeIsTwoDigitsEach) {
-    drawTime(ClockX, ClockY, drawState.TextColours, 9, 5, 7);
-    EXPECT_STREQ(clockView.timeText, "09:05:07");
+    drawTime(ClockX, ClockY, display.drawState.TextColours, 9, 5, 7);
+    EXPECT_STREQ(display.clockView.timeText, "09:05:07");
     EXPECT_EQ(glyphAt(ClockX + 8 + 8 + 8 + 8 + 8 + 8 + 8, ClockY), '7');
     EXPECT_EQ(pixel(407, 380), 5);  // the box under the text
 
     headless::setTime(0, 0, 0, 99);
     showClock();
-    EXPECT_STREQ(clockView.timeText, "00:00:00");
+    EXPECT_STREQ(display.clockView.timeText, "00:00:00");
 }
 
 TEST_F(ClockViewTest, IndicatorFramesRunFromOneToSixteen) {
@@ -58,35 +60,35 @@ TEST_F(ClockViewTest, IndicatorFramesRunFromOneToSixteen) {
         EXPECT_EQ(spinnerFrame(), expected) << refresh;
         EXPECT_EQ(headless::presentCount(), presented + 1);
     }
-    EXPECT_EQ(clockView.spinnerText[0], 1);
-    EXPECT_EQ(clockView.spinnerText[1], 0);
-    EXPECT_STREQ(clockView.timeText, "23:59:58");
+    EXPECT_EQ(display.clockView.spinnerText[0], 1);
+    EXPECT_EQ(display.clockView.spinnerText[1], 0);
+    EXPECT_STREQ(display.clockView.timeText, "23:59:58");
     EXPECT_EQ(headless::pointerCounter(), pointer);
 }
 
 // A level-6 search of the initial position generates about 3.4 million Moves: six refreshes.
-void searchInitialPosition(uint8_t mode) {
+void searchInitialPosition(bool silent) {
     resetEngine();
     std::string error;
     ASSERT_TRUE(setUpFromFen("startpos", error)) << error;
-    search.searchLevel = 6;
-    runEngine(mode);
+    searchAtLevel(6, silent);
 }
 
 TEST_F(ClockViewTest, EngineSearchesDriveTheIndicatorExceptWhenSilent) {
-    installClockHooks();
-    searchInitialPosition(Silent);
-    EXPECT_GT(search.generatedTotal, 3u * 524288u);
+    // As the main loop installs them.
+    installProgressHooks({resetSpinner, showProgress});
+    searchInitialPosition(true);
+    EXPECT_GT(searchFigures().generatedTotal, 3u * 524288u);
     EXPECT_EQ(headless::presentCount(), 0u);
     EXPECT_TRUE(allPixels(SpinnerX, SpinnerY + 1, SpinnerX + 15, SpinnerY + 8, 9));
 
-    const uint32_t refreshes = search.generatedTotal / 524288u;
-    searchInitialPosition(0x00);
-    EXPECT_EQ(search.generatedTotal / 524288u, refreshes);
+    const uint32_t refreshes = searchFigures().generatedTotal / 524288u;
+    searchInitialPosition(false);
+    EXPECT_EQ(searchFigures().generatedTotal / 524288u, refreshes);
     EXPECT_EQ(headless::presentCount(), refreshes);
     EXPECT_EQ(spinnerFrame(), refreshes);
     // Every engine call starts the indicator again from frame 1.
-    searchInitialPosition(0x00);
+    searchInitialPosition(false);
     EXPECT_EQ(spinnerFrame(), refreshes);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
+#include "ui/display.h"
 
 namespace tavlo::test {
 namespace {
@@ -14,8 +15,8 @@ using DrawTest = DisplayTest;
 
 // A 4 x 2 image: top row colours 4 2 4 9, bottom row 1 4 4 15.
 void putSmallImage(uint16_t slot) {
-    images.fillPosition = DirectorySize;
-    images.store.directory[slot] = ImageEntry{4, 2, 4, 0, DirectorySize};
+    display.images.fillPosition = DirectorySize;
+    display.images.store.directory[slot] = ImageEntry{4, 2, 4, 0, DirectorySize};
     uint8_t* data = storeBytes() + DirectorySize;
     data[0] = 0x14;  // bottom row first
     data[1] = 0x4F;

@@ -5,6 +5,7 @@
 #include "platform/headless/headless.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/image_store.h"
+#include "ui/display.h"
 
 namespace tavlo::test {
 namespace {
@@ -41,7 +42,7 @@ std::vector<uint16_t> expectedOffsets(const std::vector<uint16_t>& skip, uint32_
 }
 
 bool entryIsEmpty(uint16_t slot) {
-    const ImageEntry& e = images.store.directory[slot];
+    const ImageEntry& e = display.images.store.directory[slot];
     return e.width == 0 && e.height == 0 && e.depth == 0 && e.reserved == 0 && e.dataOffset == 0;
 }
 
@@ -50,10 +51,9 @@ using ImageStoreTest = DisplayTest;
 TEST_F(ImageStoreTest, FirstStartLoadsEveryBmpInOrderAndWritesTheCache) {
     TempCwd cwd;
     writeAssets();
-    loadImages();
+    EXPECT_EQ(loadImages(), 1u);  // the missing cache
 
-    EXPECT_EQ(headless::countErrorSounds(), 1u);  // the missing cache
-    EXPECT_EQ(headless::countEffects().otherTones, 0u);
+    EXPECT_TRUE(headless::tones().empty());  // the caller sounds the failures
     uint32_t end = 0;
     std::vector<uint16_t> offsets = expectedOffsets({}, end);
     for (uint16_t slot = 0; slot < ImageSlotCount; ++slot) {
@@ -62,19 +62,19 @@ TEST_F(ImageStoreTest, FirstStartLoadsEveryBmpInOrderAndWritesTheCache) {
             EXPECT_TRUE(entryIsEmpty(slot));
             continue;
         }
-        const ImageEntry& e = images.store.directory[slot];
+        const ImageEntry& e = display.images.store.directory[slot];
         EXPECT_EQ(e.dataOffset, offsets[slot]);
         EXPECT_EQ(e.depth, slot > SlotGlyphBase ? 1 : 4);
         EXPECT_EQ(e.reserved, 0);
     }
     // The glyph of code n in slot 36 + n: the fixture's top row holds n.
-    const ImageEntry& a = images.store.directory[SlotGlyphBase + 'A'];
+    const ImageEntry& a = display.images.store.directory[SlotGlyphBase + 'A'];
     EXPECT_EQ(storeBytes()[a.dataOffset + 2 * 7 + 1], 'A');
     // Bishop before knight, the dark square just before the black pieces.
-    EXPECT_LT(images.store.directory[28].dataOffset, images.store.directory[27].dataOffset);
-    EXPECT_EQ(images.store.directory[30].dataOffset, images.store.directory[23].dataOffset + 1152);
+    EXPECT_LT(display.images.store.directory[28].dataOffset, display.images.store.directory[27].dataOffset);
+    EXPECT_EQ(display.images.store.directory[30].dataOffset, display.images.store.directory[23].dataOffset + 1152);
 
-    EXPECT_EQ(images.fillPosition, end);
+    EXPECT_EQ(display.images.fillPosition, end);
     Bytes cache = readFile("tavlo.dat");
     EXPECT_EQ(cache.size(), end);
     EXPECT_EQ(cache, storeCopy(end));
@@ -92,10 +92,9 @@ TEST_F(ImageStoreTest, SecondStartReadsOnlyTheCache) {
         if (file.path().extension() == ".bmp") std::filesystem::remove(file.path());
     }
     resetDisplay();
-    loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(loadImages(), 0u);
     EXPECT_EQ(storeCopy(ImageStoreSize), first);
-    EXPECT_EQ(images.fillPosition, DirectorySize);
+    EXPECT_EQ(display.images.fillPosition, DirectorySize);
     EXPECT_EQ(readFile("tavlo.dat"), cache);
 }
 
@@ -104,16 +103,14 @@ TEST_F(ImageStoreTest, FourBitRowsAreStoredBottomFirstThroughTheColourMap) {
     const uint8_t top[8] = {1, 7, 8, 15, 0, 2, 3, 4};
     const uint8_t bottom[8] = {5, 6, 9, 10, 11, 12, 13, 14};
     writeFile("pic.bmp", bmp4(8, 2, [&](int x, int y) { return y == 0 ? top[x] : bottom[x]; }));
-    images.fillPosition = DirectorySize;
-    loadBmp("pic.bmp", 40);
-
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
-    const ImageEntry& e = images.store.directory[40];
+    display.images.fillPosition = DirectorySize;
+    EXPECT_EQ(loadBmp("pic.bmp", 40), BmpStatus::Loaded);
+    const ImageEntry& e = display.images.store.directory[40];
     EXPECT_EQ(e.width, 8);
     EXPECT_EQ(e.height, 2);
     EXPECT_EQ(e.depth, 4);
     EXPECT_EQ(e.dataOffset, DirectorySize);
-    EXPECT_EQ(images.fillPosition, DirectorySize + 8);
+    EXPECT_EQ(display.images.fillPosition, DirectorySize + 8);
     // Index 1 -> 4, 7 -> 8, 8 -> 7, 15 -> 15; the bottom row comes first.
     const Bytes expected = {0x53, 0xCA, 0xE9, 0xDB, 0x48, 0x7F, 0x02, 0x61};
     EXPECT_EQ(Bytes(storeBytes() + DirectorySize, storeBytes() + DirectorySize + 8), expected);
@@ -123,13 +120,13 @@ TEST_F(ImageStoreTest, ImageSizesInTheStore) {
     TempCwd cwd;
     writeFile("square.bmp", bmp4(48, 48, [](int, int) { return 2; }));
     writeFile("glyph.bmp", bmp1(10, [](int y) { return static_cast<uint16_t>(0xA500 + y); }));
-    images.fillPosition = DirectorySize;
+    display.images.fillPosition = DirectorySize;
     loadBmp("square.bmp", 22);
-    EXPECT_EQ(images.fillPosition, DirectorySize + 1152);
+    EXPECT_EQ(display.images.fillPosition, DirectorySize + 1152);
     loadBmp("glyph.bmp", 100);
-    EXPECT_EQ(images.fillPosition, DirectorySize + 1152 + 20);
+    EXPECT_EQ(display.images.fillPosition, DirectorySize + 1152 + 20);
     // Of each padded 4-byte row, the first two bytes, bits as in the file.
-    const uint8_t* glyph = storeBytes() + images.store.directory[100].dataOffset;
+    const uint8_t* glyph = storeBytes() + display.images.store.directory[100].dataOffset;
     EXPECT_EQ(glyph[0], 0xA5);
     EXPECT_EQ(glyph[1], 9);  // the bottom row
     EXPECT_EQ(glyph[18], 0xA5);
@@ -151,12 +148,11 @@ TEST_F(ImageStoreTest, PixelsAreReadFromTheHeaderOffsetWhateverElseItSays) {
     moved.insert(moved.begin() + 118, 82, 0x11);
     writeFile("moved.bmp", moved);
 
-    images.fillPosition = DirectorySize;
+    display.images.fillPosition = DirectorySize;
     EXPECT_EQ(loadBmp("odd.bmp", 40), BmpStatus::Loaded);
     EXPECT_EQ(loadBmp("moved.bmp", 41), BmpStatus::Loaded);
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
-    const uint8_t* a = storeBytes() + images.store.directory[40].dataOffset;
-    const uint8_t* b = storeBytes() + images.store.directory[41].dataOffset;
+    const uint8_t* a = storeBytes() + display.images.store.directory[40].dataOffset;
+    const uint8_t* b = storeBytes() + display.images.store.directory[41].dataOffset;
     EXPECT_EQ(Bytes(a, a + 4), (Bytes{0x04, 0x26, 0x15, 0x38}));
     EXPECT_EQ(Bytes(b, b + 4), Bytes(a, a + 4));
 }
@@ -165,27 +161,24 @@ TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndTheCacheKeepsTheGaps) {
     TempCwd cwd;
     const std::vector<uint16_t> skip = {SlotWhitePieces, SlotLogo, SlotGlyphBase + 14};
     writeAssets(skip);
-    loadImages();
+    EXPECT_EQ(loadImages(), 1u + skip.size());
 
-    EXPECT_EQ(headless::countErrorSounds(), 1u + skip.size());
     uint32_t end = 0;
     std::vector<uint16_t> offsets = expectedOffsets(skip, end);
     for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
-    EXPECT_EQ(images.store.directory[25].dataOffset, offsets[25]);
-    EXPECT_EQ(images.fillPosition, end);
+    EXPECT_EQ(display.images.store.directory[25].dataOffset, offsets[25]);
+    EXPECT_EQ(display.images.fillPosition, end);
     EXPECT_EQ(readFile("tavlo.dat").size(), end);
 
     resetDisplay();
-    loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(loadImages(), 0u);
     for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
-    EXPECT_EQ(images.store.directory[25].dataOffset, offsets[25]);
+    EXPECT_EQ(display.images.store.directory[25].dataOffset, offsets[25]);
 }
 
 TEST_F(ImageStoreTest, NoBmpFilesAtAll) {
     TempCwd cwd;
-    loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 1u + NamedImageCount + GlyphCount);
+    EXPECT_EQ(loadImages(), 1u + NamedImageCount + GlyphCount);
     EXPECT_EQ(readFile("tavlo.dat"), Bytes(DirectorySize, 0));
 }
 
@@ -193,9 +186,8 @@ TEST_F(ImageStoreTest, ACacheThatCannotBeWrittenSoundsAndTheImagesStay) {
     TempCwd cwd;
     writeAssets();
     std::filesystem::create_directory("tavlo.dat");
-    loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 2u);  // reading and writing the cache
-    EXPECT_EQ(images.store.directory[SlotLogo].width, 64);
+    EXPECT_EQ(loadImages(), 2u);  // reading and writing the cache
+    EXPECT_EQ(display.images.store.directory[SlotLogo].width, 64);
 }
 
 // A bad file loaded over a slot that already holds an image: refused with one error sound,
@@ -224,10 +216,10 @@ class BadBmpTest : public DisplayTest, public ::testing::WithParamInterface<BadB
 TEST_P(BadBmpTest, IsRefusedAndLeavesTheSlotAsItWas) {
     TempCwd cwd;
     writeFile("before.bmp", bmp4(48, 48, [](int, int) { return 5; }));
-    images.fillPosition = DirectorySize;
+    display.images.fillPosition = DirectorySize;
     loadBmp("before.bmp", SlotWhitePieces);
-    const ImageEntry before = images.store.directory[SlotWhitePieces];
-    const uint16_t fill = images.fillPosition;
+    const ImageEntry before = display.images.store.directory[SlotWhitePieces];
+    const uint16_t fill = display.images.fillPosition;
     const Bytes directory = storeCopy(DirectorySize);
     const Bytes loaded = Bytes(storeBytes() + DirectorySize, storeBytes() + fill);
     headless::clearTones();
@@ -235,9 +227,8 @@ TEST_P(BadBmpTest, IsRefusedAndLeavesTheSlotAsItWas) {
     if (GetParam().file) writeFile("bad.bmp", GetParam().file());
     EXPECT_EQ(loadBmp("bad.bmp", SlotWhitePieces), BmpStatus::Refused);
 
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
-    EXPECT_EQ(std::memcmp(&images.store.directory[SlotWhitePieces], &before, sizeof before), 0);
-    EXPECT_EQ(images.fillPosition, fill);
+    EXPECT_EQ(std::memcmp(&display.images.store.directory[SlotWhitePieces], &before, sizeof before), 0);
+    EXPECT_EQ(display.images.fillPosition, fill);
     EXPECT_EQ(storeCopy(DirectorySize), directory);
     EXPECT_EQ(Bytes(storeBytes() + DirectorySize, storeBytes() + fill), loaded);
 }
@@ -290,24 +281,23 @@ TEST_F(ImageStoreTest, ImagesUpToTheLimitsAreAccepted) {
     TempCwd cwd;
     // A 4-bit row of exactly 1 280 bytes.
     writeFile("wide.bmp", bmp4(2560, 1, [](int x, int) { return static_cast<uint8_t>(x); }));
-    images.fillPosition = DirectorySize;
+    display.images.fillPosition = DirectorySize;
     loadBmp("wide.bmp", 40);
-    EXPECT_EQ(images.fillPosition, DirectorySize + 1280);
+    EXPECT_EQ(display.images.fillPosition, DirectorySize + 1280);
 
     // An image that ends exactly at the end of the store; then nothing more fits.
     writeFile("square.bmp", bmp4(48, 48, [](int, int) { return 2; }));
-    images.fillPosition = ImageStoreSize - 1152;
+    display.images.fillPosition = ImageStoreSize - 1152;
     loadBmp("square.bmp", 41);
-    EXPECT_EQ(images.fillPosition, ImageStoreSize);
-    EXPECT_EQ(images.store.pixels[PixelAreaSize - 1], 0x22);
-    loadBmp("square.bmp", 42);
-    EXPECT_EQ(images.fillPosition, ImageStoreSize);
+    EXPECT_EQ(display.images.fillPosition, ImageStoreSize);
+    EXPECT_EQ(display.images.store.pixels[PixelAreaSize - 1], 0x22);
+    EXPECT_EQ(loadBmp("square.bmp", 42), BmpStatus::Refused);
+    EXPECT_EQ(display.images.fillPosition, ImageStoreSize);
     EXPECT_TRUE(entryIsEmpty(42));
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
 }
 
 // A cache file that does not hold what its directory describes is treated as missing: one
-// error sound, the images come from the BMP files, and the cache is written again.
+// failure, the images come from the BMP files, and the cache is written again.
 struct BadCache {
     const char* name;
     std::function<void(Bytes&)> spoil;
@@ -331,8 +321,7 @@ TEST_P(BadCacheTest, IsTreatedAsMissing) {
     writeFile("tavlo.dat", cache);
 
     resetDisplay();
-    loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(loadImages(), 1u);
     EXPECT_EQ(storeCopy(ImageStoreSize), goodStore);
     EXPECT_EQ(readFile("tavlo.dat"), goodCache);
 }
@@ -366,8 +355,7 @@ TEST_F(ImageStoreTest, ABadCacheLeavesNoTraceInSlotsWithoutFiles) {
     std::filesystem::remove("bre.bmp");
 
     resetDisplay();
-    loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 2u);  // the cache and bre.bmp
+    EXPECT_EQ(loadImages(), 2u);  // the cache and bre.bmp
     EXPECT_TRUE(entryIsEmpty(SlotWhitePieces));
 }
 

@@ -12,20 +12,15 @@
 #include "ui/clock_view.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/mouse.h"
+#include "ui/display.h"
 #include "ui/screen.h"
 
 namespace tavlo::test {
 
 void resetDisplay() {
     platform::headless::reset();
-    resetImages();
-    boardView = BoardView{};
-    resetButtons();
-    resetClockView();
-    drawState = DrawState{};
-    drawState.TextColours = StandardTextColours;
-    mouseSetup = MouseSetup{};
+    tavlo::resetDisplay();
+    setTextColours(StandardTextColours);
     enterGraphics();
 }
 
@@ -149,10 +144,10 @@ void writeAssets(const std::vector<uint16_t>& skip) {
 }
 
 void putSolidImage(uint16_t slot, uint16_t width, uint16_t height, uint8_t colour, uint16_t border) {
-    if (images.fillPosition < DirectorySize) images.fillPosition = DirectorySize;
-    ImageEntry& e = images.store.directory[slot];
-    e = ImageEntry{width, height, 4, 0, images.fillPosition};
-    uint8_t* out = storeBytes() + images.fillPosition;
+    if (display.images.fillPosition < DirectorySize) display.images.fillPosition = DirectorySize;
+    ImageEntry& e = display.images.store.directory[slot];
+    e = ImageEntry{width, height, 4, 0, display.images.fillPosition};
+    uint8_t* out = storeBytes() + display.images.fillPosition;
     for (int row = 0; row < height; ++row) {
         for (int x = 0; x < width; x += 2) {
             auto at = [&](int px) {
@@ -162,29 +157,29 @@ void putSolidImage(uint16_t slot, uint16_t width, uint16_t height, uint8_t colou
             *out++ = static_cast<uint8_t>((at(x) << 4) | at(x + 1));
         }
     }
-    images.fillPosition = static_cast<uint16_t>(images.fillPosition + width / 2 * height);
+    display.images.fillPosition = static_cast<uint16_t>(display.images.fillPosition + width / 2 * height);
 }
 
 void putOneBitImage(uint16_t slot, uint16_t height, const std::function<uint16_t(int)>& bits) {
-    if (images.fillPosition < DirectorySize) images.fillPosition = DirectorySize;
-    images.store.directory[slot] = ImageEntry{16, height, 1, 0, images.fillPosition};
-    uint8_t* out = storeBytes() + images.fillPosition;
+    if (display.images.fillPosition < DirectorySize) display.images.fillPosition = DirectorySize;
+    display.images.store.directory[slot] = ImageEntry{16, height, 1, 0, display.images.fillPosition};
+    uint8_t* out = storeBytes() + display.images.fillPosition;
     for (int stored = 0; stored < height; ++stored) {
         uint16_t v = bits(height - 1 - stored);  // stored bottom row first
         *out++ = static_cast<uint8_t>(v >> 8);
         *out++ = static_cast<uint8_t>(v);
     }
-    images.fillPosition = static_cast<uint16_t>(images.fillPosition + 2 * height);
+    display.images.fillPosition = static_cast<uint16_t>(display.images.fillPosition + 2 * height);
 }
 
-void fillScreen(uint8_t colour) { std::memset(screen.pixels, colour, sizeof screen.pixels); }
+void fillScreen(uint8_t colour) { std::memset(display.screen.pixels, colour, sizeof display.screen.pixels); }
 
-uint8_t pixel(int x, int y) { return screen.pixels[y][x]; }
+uint8_t pixel(int x, int y) { return display.screen.pixels[y][x]; }
 
 bool allPixels(int x0, int y0, int x1, int y1, uint8_t colour) {
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x)
-            if (screen.pixels[y][x] != colour) return false;
+            if (display.screen.pixels[y][x] != colour) return false;
     return true;
 }
 

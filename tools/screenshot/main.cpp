@@ -17,6 +17,8 @@
 #include "platform/headless/headless.h"
 #include "ui/board_view.h"
 #include "ui/screen.h"
+#include "ui/display.h"
+#include "ui/layout.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ bool writePng(const char* path) {
     png_write_info(png, info);
     static platform::Rgb row[ScreenWidth];
     for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x) row[x] = platform::VgaPalette[screen.pixels[y][x] & 0x0F];
+        for (int x = 0; x < ScreenWidth; ++x) row[x] = platform::VgaPalette[display.screen.pixels[y][x] & 0x0F];
         png_write_row(png, reinterpret_cast<png_const_bytep>(row));
     }
     png_write_end(png, nullptr);
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     headless::reset();
+    resetProgram();
     if (game) {
         playSampleGame();
     } else {

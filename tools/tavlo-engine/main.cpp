@@ -6,9 +6,8 @@
 #include <string>
 
 #include "engine/coordinate_notation.h"
-#include "engine/fen.h"
+#include "engine/engine.h"
 #include "engine/perft.h"
-#include "engine/search.h"
 #include "tools/tavlo-engine/uci.h"
 
 namespace {
@@ -74,11 +73,10 @@ int perftCommand(const char* fen, const char* depthText, bool divided) {
     }
     uint64_t total = 0;
     if (perftRoot()) {
-        const SearchNode& root = rootNode();
-        for (MoveIndex i = search.nodes.parentRecord().listEnd; i < root.listEnd; ++i) {
+        for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
             int64_t count = perftMove(i, static_cast<int>(depth));
             if (count < 0) continue;
-            std::printf("%s %lld\n", coordinateText(moveAt(i)).c_str(), static_cast<long long>(count));
+            std::printf("%s %lld\n", coordinateText(rootMove(i)).c_str(), static_cast<long long>(count));
             total += static_cast<uint64_t>(count);
         }
     }
@@ -86,8 +84,26 @@ int perftCommand(const char* fen, const char* depthText, bool divided) {
     return 0;
 }
 
-void printMove(MoveIndex index) {
-    std::fputs(index == NoMove ? "none" : coordinateText(moveAt(index)).c_str(), stdout);
+// One MODE through the engine's operations (the progress display is never shown here, so
+// Silent changes nothing).
+SearchResult runMode(long mode) {
+    if (mode & KeepLists) return searchAgain((mode & TwoPly) != 0);
+    if (mode & TwoPly) {
+        listMoves();
+        return lastSearchResult();
+    }
+    return searchAtLevel(searchLevel(), true);
+}
+
+void printResult(const SearchResult& result) {
+    const SearchFigures figures = searchFigures();
+    std::printf("bestmove %s score %d legal %u generated %u tried %u margin %d\n",
+                result.bestMove == NoMove ? "none" : coordinateText(rootMove(result.bestMove)).c_str(),
+                result.bestScore, result.legalCount, figures.generatedTotal, figures.triedTotal, figures.margin);
+    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
+        const Move& m = rootMove(i);
+        std::printf("%s %d %d %d\n", coordinateText(m).c_str(), m.score, m.searchValue, m.orderKey);
+    }
 }
 
 int searchCommand(const char* fen, const char* levelText, char** modes, int modeCount) {
@@ -110,26 +126,12 @@ int searchCommand(const char* fen, const char* levelText, char** modes, int mode
         return 2;
     }
     if (!setUp(fen)) return 2;
-    search.searchLevel = static_cast<uint8_t>(level);
-    SearchNode& root = rootNode();
+    setSearchLevel(static_cast<uint8_t>(level));
     for (int i = 0; i < modeCount; ++i) {
-        const uint8_t mode = static_cast<uint8_t>(parsed[i]);
-        if (mode & CheckTest) {
-            std::printf("check %s\n", runEngine(mode) ? "yes" : "no");
-            continue;
-        }
-        if (i > 0) {
-            // Re-key the kept root list, as the analysis command does.
-            root.movesLeft = static_cast<int16_t>(root.moveCount);
-            for (Move& m : listOf(root)) m.orderKey = static_cast<int16_t>(-m.searchValue);
-        }
-        runEngine(mode);
-        std::fputs("bestmove ", stdout);
-        printMove(root.bestMove);
-        std::printf(" score %d legal %u generated %u tried %u margin %d\n", root.bestScore,
-                    root.legalCount, search.generatedTotal, search.triedTotal, search.margin);
-        for (const Move& m : listOf(root))
-            std::printf("%s %d %d %d\n", coordinateText(m).c_str(), m.score, m.searchValue, m.orderKey);
+        if (parsed[i] & CheckTest)
+            std::printf("check %s\n", sideToMoveInCheck() ? "yes" : "no");
+        else
+            printResult(runMode(parsed[i]));  // a search again re-keys the kept root list first
     }
     return 0;
 }

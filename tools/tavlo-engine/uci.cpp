@@ -9,21 +9,17 @@
 #include <vector>
 
 #include "engine/coordinate_notation.h"
-#include "engine/fen.h"
-#include "engine/game_move.h"
-#include "engine/search.h"
+#include "engine/engine.h"
 
 namespace tavlo {
 
 namespace {
 
-constexpr int MinLevel = 2, MaxLevel = 12, DefaultLevel = 4;
-constexpr int16_t MateThreshold = 32754;
 
 struct UciSession {
     std::ostream& out;
     int highestLevel;
-    int level = DefaultLevel;
+    int level = InitialSearchLevel;
     std::string position = "startpos";  // the last position command that was taken whole
     std::vector<std::string> moves = {};
     bool pendingBestMove = false;       // an infinite search waits for "stop"
@@ -33,21 +29,22 @@ struct UciSession {
 // Sets up the FEN and plays the moves as the game plays them. Answers the first move that is
 // not legal there, or an empty text when all were played.
 std::string reach(const std::string& fen, const std::vector<std::string>& moves, std::string& error) {
-    const uint8_t level = search.searchLevel;
+    const uint8_t level = searchLevel();
     resetEngine();
-    search.searchLevel = level;
+    setSearchLevel(level);
     if (!setUpFromFen(fen, error)) return "fen";
-    runEngine(TwoPly | Silent);
+    listMoves();
     for (const std::string& text : moves) {
-        Move* chosen = nullptr;
-        for (MoveIndex i = search.nodes.parentRecord().listEnd; i < rootNode().listEnd; ++i) {
-            if (coordinateText(moveAt(i)) == text) {
-                if (!isIllegalAtRoot(i)) chosen = &moveAt(i);
+        MoveIndex chosen = NoMove;
+        for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
+            if (coordinateText(rootMove(i)) == text) {
+                if (isLegalRootMove(i)) chosen = i;
                 break;
             }
         }
-        if (!chosen) return text;
-        playGameMove(*chosen);
+        if (chosen == NoMove) return text;
+        Move move = rootMove(chosen);
+        playGameMove(move);
         passTurn();
     }
     return "";
@@ -85,9 +82,9 @@ void positionCommand(UciSession& session, std::istringstream& words) {
 
 // The mate distance in moves of the side to move, as the game announces it; 0 for no mate.
 int mateIn(int16_t score) {
-    if (score < MateThreshold && (score > -MateThreshold || score == -32768)) return 0;
-    const int announced = (32768 - std::abs(score)) / 2 - 1;  // moves still needed after this one
-    return score > 0 ? announced + 1 : -std::max(announced, 1);
+    const MateDistance distance = mateDistance(score);  // moves still needed after this one
+    if (!distance.mate) return 0;
+    return score > 0 ? distance.moves + 1 : -std::max(distance.moves, 1);
 }
 
 void goCommand(UciSession& session, std::istringstream& words) {
@@ -95,37 +92,36 @@ void goCommand(UciSession& session, std::istringstream& words) {
     bool infinite = false;
     for (std::string word; words >> word;) {
         if (word == "depth") {
-            int depth = DefaultLevel;
+            int depth = InitialSearchLevel;
             words >> depth;
-            level = std::clamp(depth, MinLevel, MaxLevel);
+            level = std::clamp<int>(depth, MinSearchLevel, MaxSearchLevel);
         } else if (word == "infinite") {
             infinite = true;
         }
     }
     level = std::min(level, session.highestLevel);
-    search.searchLevel = static_cast<uint8_t>(level);
     const auto start = std::chrono::steady_clock::now();
-    runEngine(0x00);
+    const SearchResult result = searchAtLevel(static_cast<uint8_t>(level), true);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start).count();
 
-    const SearchNode& root = rootNode();
-    const bool noMove = (root.legalCount & 0xFF) == 0 || root.bestMove == NoMove;
+    const bool noMove = (result.legalCount & 0xFF) == 0 || result.bestMove == NoMove;
     session.out << "info depth " << level << " score ";
     if (noMove) {
-        session.out << (runEngine(CheckTest | Silent) ? "mate 0" : "cp 0");
-    } else if (int mate = mateIn(root.bestScore)) {
+        session.out << (sideToMoveInCheck() ? "mate 0" : "cp 0");
+    } else if (int mate = mateIn(result.bestScore)) {
         session.out << "mate " << mate;
     } else {
-        session.out << "cp " << root.bestScore;
+        session.out << "cp " << result.bestScore;
     }
-    session.out << " nodes " << search.generatedTotal << " time " << ms << " nps "
-                << search.generatedTotal * 1000ull / static_cast<unsigned long long>(std::max<long long>(ms, 1));
-    session.bestMove = noMove ? "0000" : coordinateText(moveAt(root.bestMove));
+    const uint32_t nodes = searchFigures().generatedTotal;
+    session.out << " nodes " << nodes << " time " << ms << " nps "
+                << nodes * 1000ull / static_cast<unsigned long long>(std::max<long long>(ms, 1));
+    session.bestMove = noMove ? "0000" : coordinateText(rootMove(result.bestMove));
     if (!noMove) session.out << " pv " << session.bestMove;
     session.out << std::endl;
     // The search leaves the position as it was; list its Moves again for the next command.
-    runEngine(TwoPly | Silent);
+    listMoves();
     session.pendingBestMove = infinite;
     if (!infinite) session.out << "bestmove " << session.bestMove << std::endl;
 }
@@ -153,13 +149,13 @@ void setOption(UciSession& session, std::istringstream& words) {
         session.out << "info string Level needs a number: " << value << std::endl;
         return;
     }
-    session.level = static_cast<int>(std::clamp<long>(number, MinLevel, MaxLevel));
+    session.level = static_cast<int>(std::clamp<long>(number, MinSearchLevel, MaxSearchLevel));
 }
 
 }  // namespace
 
 int runUci(std::istream& in, std::ostream& out, int highestLevel) {
-    UciSession session{.out = out, .highestLevel = std::clamp(highestLevel, MinLevel, MaxLevel)};
+    UciSession session{.out = out, .highestLevel = std::clamp<int>(highestLevel, MinSearchLevel, MaxSearchLevel)};
     std::string error;
     reach(session.position, session.moves, error);
     for (std::string line; std::getline(in, line);) {
@@ -168,8 +164,8 @@ int runUci(std::istream& in, std::ostream& out, int highestLevel) {
         words >> command;
         if (command == "uci") {
             out << "id name Tavlo\nid author the Tavlo developers\n"
-                << "option name Level type spin default " << DefaultLevel << " min " << MinLevel
-                << " max " << MaxLevel << "\nuciok" << std::endl;
+                << "option name Level type spin default " << int{InitialSearchLevel} << " min " << int{MinSearchLevel}
+                << " max " << int{MaxSearchLevel} << "\nuciok" << std::endl;
         } else if (command == "isready") {
             out << "readyok" << std::endl;
         } else if (command == "ucinewgame") {

@@ -1,4 +1,4 @@
-#include "game/position_check.h"
+#include "engine/position_check.h"
 
 namespace tavlo {
 

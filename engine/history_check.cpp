@@ -1,29 +1,28 @@
-#include "game/saved_game_check.h"
+#include "engine/engine.h"
 
 #include <cstring>
 
-#include "engine/game_move.h"
+#include "engine/engine_state.h"
 #include "engine/make_move.h"
 #include "engine/perft.h"
+#include "engine/position_check.h"
 #include "engine/search.h"
-#include "game/position_check.h"
 
 namespace tavlo {
 
 namespace {
 
-// The game's position and the bytes that go with it, kept while the walk borrows them; and the
-// position after a record, to compare with what making it again gives.
+// The game's position, kept while the walk borrows the engine's; and the position after a
+// record, to compare with what making it again gives.
 struct WalkScratch {
     Position game;
-    uint8_t gameEpSquare;
     Board boardAfter;
     PieceList pieceListAfter;
 };
 WalkScratch walkScratch;
 
 unsigned sideIndex(SideCode side) { return side == WhiteToMove ? 0 : 1; }
-SideCode moverSide(const Move& move) { return colourOf(move.mover) == 0 ? WhiteToMove : BlackToMove; }
+SideCode moverSide(const Move& move) { return sideOf(move.mover); }
 
 // The en-passant square a Move leaves for the reply.
 uint8_t epSquareAfter(const Move& move) {
@@ -50,7 +49,7 @@ struct Walk {
         position.gameSideToMove = side;
         position.gameCastlingRights[0] = rights[sideIndex(side)];
         position.gameCastlingRights[1] = rights[1 - sideIndex(side)];
-        gameEpSquare() = ep;
+        position.epSquare = ep;
         return isConsistentPosition(position.board, position.pieceList, side, position.gameCastlingRights) &&
                isSoundEpSquare(position.board, position.pieceList, side, ep) && perftRoot();
     }
@@ -92,37 +91,33 @@ struct Walk {
 
     // The moves that can be replayed first, forward and back again; then back through the
     // moves played, to the first record. A refusal may leave the position anywhere.
-    bool walk(const SavedGame& image, unsigned pos, unsigned end) {
-        if (!soundWith(image.gameSideToMove, NoEpSquare)) return false;
-        for (unsigned i = pos; i < end; ++i) {
-            const Move& record = image.history[i];
-            const uint8_t ep = i > 0 ? epSquareAfter(image.history[i - 1]) : record.prevEpSquare;
+    bool walk(SideCode side, std::span<const Move> history, unsigned pos) {
+        if (!soundWith(side, NoEpSquare)) return false;
+        for (unsigned i = pos; i < history.size(); ++i) {
+            const Move& record = history[i];
+            const uint8_t ep = i > 0 ? epSquareAfter(history[i - 1]) : record.prevEpSquare;
             if (!soundWith(moverSide(record), ep) || !isLegal(record)) return false;
             play(record);
         }
-        for (unsigned i = end; i > pos; --i) takeBack(image.history[i - 1]);
+        for (size_t i = history.size(); i > pos; --i) takeBack(history[i - 1]);
         for (unsigned i = pos; i > 0; --i)
-            if (!stepBack(image.history[i - 1], image.history[i - 1].prevEpSquare)) return false;
+            if (!stepBack(history[i - 1], history[i - 1].prevEpSquare)) return false;
         return true;
     }
 };
 
 }  // namespace
 
-bool isPlayableSavedGame(const SavedGame& image, unsigned historyPos, unsigned historyEnd) {
+bool isPlayableGame(const EngineSnapshot& snapshot, std::span<const Move> history, unsigned historyPos) {
     walkScratch.game = position;
-    walkScratch.gameEpSquare = gameEpSquare();
-
-    position.board = image.board;
-    position.pieceList = image.pieceList;
+    position.board = snapshot.board;
+    position.pieceList = snapshot.pieceList;
     Walk walk{};
-    const unsigned toMove = sideIndex(image.gameSideToMove);
-    walk.rights[toMove] = image.gameCastlingRights[0];
-    walk.rights[1 - toMove] = image.gameCastlingRights[1];
-    const bool playable = walk.walk(image, historyPos, historyEnd);
-
+    const unsigned toMove = sideIndex(snapshot.gameSideToMove);
+    walk.rights[toMove] = snapshot.gameCastlingRights[0];
+    walk.rights[1 - toMove] = snapshot.gameCastlingRights[1];
+    const bool playable = walk.walk(snapshot.gameSideToMove, history, historyPos);
     position = walkScratch.game;
-    gameEpSquare() = walkScratch.gameEpSquare;
     return playable;
 }
 

@@ -1,0 +1,23 @@
+// The game's one record: the history, the play state, the command flags and the move line.
+// Each part of game/ keeps its state here, behind its own operations.
+#pragma once
+
+#include "game/command_flags.h"
+#include "game/game_history.h"
+#include "game/notation.h"
+#include "game/play_state.h"
+
+namespace tavlo {
+
+struct Game {
+    GameHistory history;
+    PlayState play;
+    CommandFlags flags;  // 0 at program start, kept across games
+    MoveLine moveLine;   // kept across games
+};
+extern Game game;
+
+// The record as the program starts.
+void resetGame();
+
+}  // namespace tavlo
