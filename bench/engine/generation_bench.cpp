@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench/engine/positions.h"
-#include "engine/fen.h"
+#include "engine/engine.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
 #include "engine/search.h"

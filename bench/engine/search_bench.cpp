@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/engine/positions.h"
-#include "engine/fen.h"
+#include "engine/engine.h"
 #include "engine/search.h"
 
 namespace tavlo::bench {
