@@ -17,7 +17,8 @@ struct ToolRun {
 std::string readText(std::FILE* file) {
     std::string text;
     std::array<char, 4096> buffer;
-    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), file)) > 0;) text.append(buffer.data(), n);
+    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), file)) > 0;)
+        text.append(buffer.data(), n);
     return text;
 }
 
@@ -132,7 +133,7 @@ TEST(EngineTool, RefusesBadInputWithStatus2) {
         {"search startpos 2 0x80 0x21", "no search came before"},
         {"search startpos 2 0x40", "plays a Move"},
         {"search startpos 2 0x00 0x41", "plays a Move"},
-        {"search '7k/5Q2/6K1/8/8/8/8/8 b - - 0 1' 2 0x00 0x40", "plays a Move"},
+        {"search '7k/5Q2/6K1/8/8/8/8/8 b - - 0 1' 2 0x00 0x40", "plays a Move"},  // stalemate
         // The shape of the command line.
         {manyModes, "usage"},
         {"perft startpos", "usage"},
@@ -146,7 +147,8 @@ TEST(EngineTool, RefusesBadInputWithStatus2) {
         const ToolRun run = runTool(r.arguments);
         EXPECT_EQ(run.status, 2) << r.arguments;
         EXPECT_EQ(run.out, "") << r.arguments;
-        EXPECT_NE(run.errors.find(r.message), std::string::npos) << r.arguments << ": " << run.errors;
+        EXPECT_NE(run.errors.find(r.message), std::string::npos)
+            << r.arguments << ": " << run.errors;
     }
 }
 
