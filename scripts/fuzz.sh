@@ -12,7 +12,7 @@ out="${TAVLO_FUZZ_DIR:-$PWD/build/fuzz}"
 mkdir -p "$out"
 
 sources=(ui/image_store.cpp ui/draw.cpp ui/mouse.cpp ui/screen.cpp sound/speaker_effects.cpp
-         platform/headless/headless.cpp)
+         platform/headless/headless.cpp tests/support/effect_counts.cpp)
 flags=(-std=c++20 -O1 -g -I. -Wall -Wextra -Werror
        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all)
 

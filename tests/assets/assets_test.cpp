@@ -14,6 +14,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/support/effect_counts.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
 
@@ -91,7 +92,7 @@ protected:
         platform::headless::reset();
         resetImages();
         loadImages();
-        errorSounds_ = platform::headless::countErrorSounds();
+        errorSounds_ = test::countErrorSounds();
         cacheLength_ = fs::exists("tavlo.dat") ? fs::file_size("tavlo.dat") : 0;
         fs::current_path(previous);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/headless/headless.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/effect_counts.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
 
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = std::min<size_t>(size, ImageStoreSize);
     if (readImageCache()) {
         FUZZ_CHECK(length >= DirectorySize);
-        FUZZ_CHECK(platform::headless::countErrorSounds() == 0);
+        FUZZ_CHECK(test::countErrorSounds() == 0);
         for (const ImageEntry& entry : images.store.directory) {
             if (entry.width == 0 || entry.height == 0) continue;
             const uint32_t rowBytes = entry.depth == 4 ? entry.width / 2u : OneBitRowBytes;
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(entry.dataOffset + rowBytes * entry.height <= length);
         }
     } else {
-        FUZZ_CHECK(platform::headless::countErrorSounds() == 1);
+        FUZZ_CHECK(test::countErrorSounds() == 1);
         FUZZ_CHECK(std::all_of(storeBytes(), storeBytes() + ImageStoreSize, [](uint8_t b) { return b == 0; }));
     }
     for (uint16_t slot = 0; slot < ImageSlotCount; ++slot) {

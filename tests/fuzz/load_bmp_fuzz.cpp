@@ -6,6 +6,7 @@
 
 #include "platform/headless/headless.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/effect_counts.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
 
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool refused = loadBmp("image.bmp", Slot) == BmpStatus::Refused;
 
     const ImageEntry& entry = images.store.directory[Slot];
-    FUZZ_CHECK(platform::headless::countErrorSounds() == (refused ? 1u : 0u));
+    FUZZ_CHECK(test::countErrorSounds() == (refused ? 1u : 0u));
     if (refused) {
         static const ImageEntry empty{};
         FUZZ_CHECK(std::memcmp(&entry, &empty, sizeof entry) == 0);

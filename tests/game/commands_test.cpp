@@ -11,6 +11,7 @@
 #include "game/saved_game.h"
 #include "sound/speaker_effects.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/effect_counts.h"
 #include "ui/board_view.h"
 
 namespace tavlo::test {
@@ -22,7 +23,7 @@ protected:
         GameTest::SetUp();
         search.searchLevel = 2;
     }
-    static uint32_t errors() { return headless::countErrorSounds(); }
+    static uint32_t errors() { return countErrorSounds(); }
     static bool atInitialPosition() {
         return std::memcmp(&position.pieceList, InitialPieces, sizeof InitialPieces) == 0 &&
                position.board.squares[squareOf("e1")] == 0x80 && pieceOn("e4") == 0 && pieceOn("e5") == 0;
@@ -234,7 +235,7 @@ TEST_F(CommandsTest, TheListingShowsRootMovesAndLeavesTheGameAsItWas) {
         }
     });
     EXPECT_EQ(errors(), 1u);  // the listing's signal
-    EXPECT_EQ(headless::countClickSounds(), 3u);  // one for each Move shown
+    EXPECT_EQ(countClickSounds(), 3u);  // one for each Move shown
     EXPECT_EQ(gameHistory.historyPos, 3);
     EXPECT_EQ(std::string(moveLine.text + MoveLineNumberOffset), "002. Cg1-f3   ");
     EXPECT_EQ(search.searchLevel, 2);

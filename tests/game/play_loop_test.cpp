@@ -8,6 +8,7 @@
 #include "game/play_loop.h"
 #include "sound/speaker_effects.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/effect_counts.h"
 #include "ui/board_view.h"
 
 namespace tavlo::test {
@@ -19,7 +20,7 @@ protected:
         GameTest::SetUp();
         search.searchLevel = 2;
     }
-    static uint32_t errors() { return headless::countErrorSounds(); }
+    static uint32_t errors() { return countErrorSounds(); }
     static uint16_t moves() { return gameHistory.historyPos; }
     static const Move& played(int i) { return gameHistory.records[i]; }
     static bool isMove(const Move& m, const char* from, const char* to) {
@@ -148,7 +149,7 @@ TEST_F(PlayLoopTest, AButtonClickIsHandledLikeItsKey) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(search.searchLevel, 3);
     EXPECT_EQ(moves(), 1);
-    EXPECT_GE(headless::countClickSounds(), 3u);  // two presses, and Muovi animated by its command
+    EXPECT_GE(countClickSounds(), 3u);  // two presses, and Muovi animated by its command
 }
 
 TEST_F(PlayLoopTest, AnEngineMateInOneIsAnnouncedWithTheFanfareBeforeItIsPlayed) {
@@ -158,7 +159,7 @@ TEST_F(PlayLoopTest, AnEngineMateInOneIsAnnouncedWithTheFanfareBeforeItIsPlayed)
     uint32_t fanfaresBeforePlay = 0;
     runGame([&](PlayStep step) {
         if (step == PlayStep::Play && fanfaresBeforePlay == 0) {
-            fanfaresBeforePlay = headless::countMateFanfares();
+            fanfaresBeforePlay = countMateFanfares();
             EXPECT_EQ(typeOn("a8"), NoPiece);
         }
     });
@@ -175,7 +176,7 @@ TEST_F(PlayLoopTest, AnEngineMoveAllowingMateInOneIsAnnouncedAndStillPlayed) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Matto in 1"));
     EXPECT_EQ(pieceOn("h7"), kingOf(BlackToMove));
-    EXPECT_EQ(headless::countMateFanfares(), 0u);
+    EXPECT_EQ(countMateFanfares(), 0u);
 }
 
 TEST_F(PlayLoopTest, StalemateIsAnnouncedAndTheTurnPasses) {
@@ -186,7 +187,7 @@ TEST_F(PlayLoopTest, StalemateIsAnnouncedAndTheTurnPasses) {
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Stallo !"));
     EXPECT_EQ(moves(), 0);
     EXPECT_EQ(position.gameSideToMove, WhiteToMove);
-    EXPECT_EQ(headless::countMateFanfares(), 0u);
+    EXPECT_EQ(countMateFanfares(), 0u);
 }
 
 TEST_F(PlayLoopTest, AnEngineAskedToMoveWhenMatedAnnouncesTheMate) {
@@ -195,7 +196,7 @@ TEST_F(PlayLoopTest, AnEngineAskedToMoveWhenMatedAnnouncesTheMate) {
     typeKey(13);
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Matto !!!!"));
-    EXPECT_EQ(headless::countMateFanfares(), 1u);
+    EXPECT_EQ(countMateFanfares(), 1u);
     EXPECT_EQ(moves(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include "platform/headless/headless.h"
+#include "tests/support/effect_counts.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/buttons.h"
 #include "ui/draw.h"
@@ -75,8 +76,8 @@ TEST_F(ButtonsTest, PressAndReleaseRedrawTheFaceAndLabelWithOneClick) {
     EXPECT_EQ(pixel(24, 23), Pressed);
     EXPECT_EQ(pixel(25, 22), Pressed);
     EXPECT_EQ(pixel(25, 23), 0);
-    EXPECT_EQ(headless::countClickSounds(), 1u);
-    EXPECT_EQ(headless::tones().size(), headless::countEffects().clicks);
+    EXPECT_EQ(countClickSounds(), 1u);
+    EXPECT_EQ(headless::tones().size(), countEffects().clicks);
 
     releaseButton(muovi);
     EXPECT_EQ(muovi.flags, 0);
@@ -84,7 +85,7 @@ TEST_F(ButtonsTest, PressAndReleaseRedrawTheFaceAndLabelWithOneClick) {
     EXPECT_EQ(pixel(22, 21), Raised);  // raised label at (x + 7, y + 4)
     EXPECT_EQ(pixel(23, 21), 0);
     EXPECT_EQ(pixel(23, 20), Raised);
-    EXPECT_EQ(headless::countClickSounds(), 1u);
+    EXPECT_EQ(countClickSounds(), 1u);
     EXPECT_EQ(headless::pointerCounter(), pointer);
 }
 

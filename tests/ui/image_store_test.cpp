@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/headless/headless.h"
+#include "tests/support/effect_counts.h"
 #include "tests/ui/ui_fixture.h"
 #include "ui/image_store.h"
 
@@ -52,8 +53,8 @@ TEST_F(ImageStoreTest, FirstStartLoadsEveryBmpInOrderAndWritesTheCache) {
     writeAssets();
     loadImages();
 
-    EXPECT_EQ(headless::countErrorSounds(), 1u);  // the missing cache
-    EXPECT_EQ(headless::countEffects().otherTones, 0u);
+    EXPECT_EQ(countErrorSounds(), 1u);  // the missing cache
+    EXPECT_EQ(countEffects().otherTones, 0u);
     uint32_t end = 0;
     std::vector<uint16_t> offsets = expectedOffsets({}, end);
     for (uint16_t slot = 0; slot < ImageSlotCount; ++slot) {
@@ -93,7 +94,7 @@ TEST_F(ImageStoreTest, SecondStartReadsOnlyTheCache) {
     }
     resetDisplay();
     loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     EXPECT_EQ(storeCopy(ImageStoreSize), first);
     EXPECT_EQ(images.fillPosition, DirectorySize);
     EXPECT_EQ(readFile("tavlo.dat"), cache);
@@ -107,7 +108,7 @@ TEST_F(ImageStoreTest, FourBitRowsAreStoredBottomFirstThroughTheColourMap) {
     images.fillPosition = DirectorySize;
     loadBmp("pic.bmp", 40);
 
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     const ImageEntry& e = images.store.directory[40];
     EXPECT_EQ(e.width, 8);
     EXPECT_EQ(e.height, 2);
@@ -154,7 +155,7 @@ TEST_F(ImageStoreTest, PixelsAreReadFromTheHeaderOffsetWhateverElseItSays) {
     images.fillPosition = DirectorySize;
     EXPECT_EQ(loadBmp("odd.bmp", 40), BmpStatus::Loaded);
     EXPECT_EQ(loadBmp("moved.bmp", 41), BmpStatus::Loaded);
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     const uint8_t* a = storeBytes() + images.store.directory[40].dataOffset;
     const uint8_t* b = storeBytes() + images.store.directory[41].dataOffset;
     EXPECT_EQ(Bytes(a, a + 4), (Bytes{0x04, 0x26, 0x15, 0x38}));
@@ -167,7 +168,7 @@ TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndTheCacheKeepsTheGaps) {
     writeAssets(skip);
     loadImages();
 
-    EXPECT_EQ(headless::countErrorSounds(), 1u + skip.size());
+    EXPECT_EQ(countErrorSounds(), 1u + skip.size());
     uint32_t end = 0;
     std::vector<uint16_t> offsets = expectedOffsets(skip, end);
     for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
@@ -177,7 +178,7 @@ TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndTheCacheKeepsTheGaps) {
 
     resetDisplay();
     loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
     EXPECT_EQ(images.store.directory[25].dataOffset, offsets[25]);
 }
@@ -185,7 +186,7 @@ TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndTheCacheKeepsTheGaps) {
 TEST_F(ImageStoreTest, NoBmpFilesAtAll) {
     TempCwd cwd;
     loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 1u + NamedImageCount + GlyphCount);
+    EXPECT_EQ(countErrorSounds(), 1u + NamedImageCount + GlyphCount);
     EXPECT_EQ(readFile("tavlo.dat"), Bytes(DirectorySize, 0));
 }
 
@@ -194,7 +195,7 @@ TEST_F(ImageStoreTest, ACacheThatCannotBeWrittenSoundsAndTheImagesStay) {
     writeAssets();
     std::filesystem::create_directory("tavlo.dat");
     loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 2u);  // reading and writing the cache
+    EXPECT_EQ(countErrorSounds(), 2u);  // reading and writing the cache
     EXPECT_EQ(images.store.directory[SlotLogo].width, 64);
 }
 
@@ -235,7 +236,7 @@ TEST_P(BadBmpTest, IsRefusedAndLeavesTheSlotAsItWas) {
     if (GetParam().file) writeFile("bad.bmp", GetParam().file());
     EXPECT_EQ(loadBmp("bad.bmp", SlotWhitePieces), BmpStatus::Refused);
 
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(countErrorSounds(), 1u);
     EXPECT_EQ(std::memcmp(&images.store.directory[SlotWhitePieces], &before, sizeof before), 0);
     EXPECT_EQ(images.fillPosition, fill);
     EXPECT_EQ(storeCopy(DirectorySize), directory);
@@ -303,7 +304,7 @@ TEST_F(ImageStoreTest, ImagesUpToTheLimitsAreAccepted) {
     loadBmp("square.bmp", 42);
     EXPECT_EQ(images.fillPosition, ImageStoreSize);
     EXPECT_TRUE(entryIsEmpty(42));
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(countErrorSounds(), 1u);
 }
 
 // A cache file that does not hold what its directory describes is treated as missing: one
@@ -332,7 +333,7 @@ TEST_P(BadCacheTest, IsTreatedAsMissing) {
 
     resetDisplay();
     loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(countErrorSounds(), 1u);
     EXPECT_EQ(storeCopy(ImageStoreSize), goodStore);
     EXPECT_EQ(readFile("tavlo.dat"), goodCache);
 }
@@ -367,7 +368,7 @@ TEST_F(ImageStoreTest, ABadCacheLeavesNoTraceInSlotsWithoutFiles) {
 
     resetDisplay();
     loadImages();
-    EXPECT_EQ(headless::countErrorSounds(), 2u);  // the cache and bre.bmp
+    EXPECT_EQ(countErrorSounds(), 2u);  // the cache and bre.bmp
     EXPECT_TRUE(entryIsEmpty(SlotWhitePieces));
 }
 
