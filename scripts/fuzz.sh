@@ -13,11 +13,10 @@ shift $(( $# > 0 ? 1 : 0 ))
 out="${TAVLO_FUZZ_DIR:-$PWD/build/fuzz}"
 mkdir -p "$out"
 
-ui_sources="ui/image_store.cpp ui/draw.cpp ui/mouse.cpp ui/screen.cpp sound/speaker_effects.cpp \
-            platform/headless/headless.cpp"
+ui_sources=$(echo ui/*.cpp sound/*.cpp platform/headless/*.cpp tests/support/effect_counts.cpp)
 engine_sources=$(echo engine/*.cpp)
 # The whole program but its entry, on the headless platform.
-game_sources=$(echo engine/*.cpp ui/*.cpp sound/*.cpp platform/headless/*.cpp \
+game_sources=$(echo engine/*.cpp ui/*.cpp sound/*.cpp platform/headless/*.cpp tests/support/effect_counts.cpp \
                     $(ls game/*.cpp | grep -v '/main\.cpp$'))
 
 # One line a target: its name (tests/fuzz/<name>_fuzz.cpp), the longest input it is given, and

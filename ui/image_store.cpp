@@ -9,20 +9,6 @@ namespace tavlo {
 
 uint8_t* storeBytes() { return reinterpret_cast<uint8_t*>(&display.images.store); }
 
-const NamedImage ImageLoadOrder[NamedImageCount] = {
-    {0, "p_su.bmp"},       {1, "p_giu.bmp"},       {4, "p_spiu.bmp"},      {5, "p_gpiu.bmp"},
-    {6, "p_smeno.bmp"},    {7, "p_gmeno.bmp"},     {8, "p_sinv.bmp"},      {9, "p_ginv.bmp"},
-    {10, "p_sann.bmp"},    {11, "p_gann.bmp"},     {12, "p_srip.bmp"},     {13, "p_grip.bmp"},
-    {15, "v_txti.bmp"},    {16, "v_txtc.bmp"},     {17, "v_txtf.bmp"},     {18, "v_logoi.bmp"},
-    {19, "v_logoc.bmp"},   {20, "v_logof.bmp"},    {21, "v_logo.bmp"},     {22, "bianca.bmp"},
-    {24, "bre.bmp"},       {25, "btorre.bmp"},     {26, "bregina.bmp"},    {28, "balfiere.bmp"},
-    {27, "bcavallo.bmp"},  {29, "bpedone.bmp"},    {23, "nera.bmp"},       {30, "nre.bmp"},
-    {31, "ntorre.bmp"},    {32, "nregina.bmp"},    {34, "nalfiere.bmp"},   {33, "ncavallo.bmp"},
-    {35, "npedone.bmp"},
-};
-
-const uint8_t BmpColourMap[16] = {0, 4, 2, 6, 1, 5, 3, 8, 7, 12, 10, 14, 9, 13, 11, 15};
-
 namespace {
 
 constexpr const char* CacheFileName = "tavlo.dat";
@@ -136,13 +122,8 @@ BmpStatus loadBmp(const char* fileName, uint16_t slot) {
 
 uint16_t loadGlyphs() {
     uint16_t refused = 0;
-    char name[] = "txt000.bmp";
-    for (uint16_t n = GlyphCount; n >= 1; --n) {
-        name[3] = static_cast<char>('0' + n / 100);
-        name[4] = static_cast<char>('0' + n / 10 % 10);
-        name[5] = static_cast<char>('0' + n % 10);
-        if (loadBmp(name, static_cast<uint16_t>(SlotGlyphBase + n)) == BmpStatus::Refused) ++refused;
-    }
+    for (uint16_t n = GlyphCount; n >= 1; --n)
+        if (loadBmp(glyphFileName(n).text, static_cast<uint16_t>(SlotGlyphBase + n)) == BmpStatus::Refused) ++refused;
     return refused;
 }
 

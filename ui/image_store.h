@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ui/image_files.h"
+
 namespace tavlo {
 
 static_assert(std::endian::native == std::endian::little, "the store is kept little-endian");
@@ -77,18 +79,6 @@ constexpr uint16_t SlotDarkSquare = 23;
 constexpr uint16_t SlotWhitePieces = 24;  // king, rook, queen, knight, bishop, pawn
 constexpr uint16_t SlotBlackPieces = 30;  // the same six
 constexpr uint16_t SlotGlyphBase = 36;    // the glyph of character code n is in slot 36 + n
-constexpr uint16_t GlyphCount = 127;      // codes 1 to 127
-
-// The 33 named images in the order they are loaded, which fixes where their pixels lie.
-struct NamedImage {
-    uint16_t slot;
-    const char* fileName;
-};
-constexpr unsigned NamedImageCount = 33;
-extern const NamedImage ImageLoadOrder[NamedImageCount];
-
-// A 4-bit BMP's colour index -> screen colour. The BMP's own palette is never read.
-extern const uint8_t BmpColourMap[16];
 
 // Fills the whole store: from the cache if it can be read, otherwise from the BMP files, after
 // which the cache is written. Answers how many steps failed (the cache read, each refused file,

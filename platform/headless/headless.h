@@ -81,21 +81,6 @@ uint64_t totalDelayUnits();
 // The speaker-state byte as the program left it.
 uint8_t speakerState();
 
-// Whole effects found in the tone record, scanned from the start; the two error sounds inside a
-// mate fanfare belong to the fanfare and are not counted as error sounds.
-struct EffectCounts {
-    uint32_t ticks;
-    uint32_t clicks;
-    uint32_t errors;
-    uint32_t fanfares;
-    uint32_t otherTones;  // tones that belong to none of the effects
-};
-EffectCounts countEffects();
-uint32_t countTickSounds();
-uint32_t countClickSounds();
-uint32_t countErrorSounds();
-uint32_t countMateFanfares();
-
 // --- Clock ---------------------------------------------------------------------------------
 
 void setTime(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t hundredths);

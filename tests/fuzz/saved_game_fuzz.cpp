@@ -11,6 +11,7 @@
 #include "game/play_loop.h"
 #include "platform/headless/headless.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/support/effect_counts.h"
 
 using namespace tavlo;
 namespace headless = tavlo::platform::headless;
@@ -43,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::enterScratchDirectory();
     startGame();
     fuzz::writeScratchFile("save.001", data, size);
-    const uint32_t errorsBefore = headless::countErrorSounds();
+    const uint32_t errorsBefore = test::countErrorSounds();
     handleKey('C');
     std::remove("save.001");
-    if (headless::countErrorSounds() != errorsBefore) return 0;  // refused
+    if (test::countErrorSounds() != errorsBefore) return 0;  // refused
 
     setSearchLevel(FuzzLevel);
     while (handleKey('<') == PlayStep::NextTurn) runToNextTurn(PlayStep::NextTurn);

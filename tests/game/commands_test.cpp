@@ -15,6 +15,7 @@
 #include "ui/board_view.h"
 #include "ui/display.h"
 #include "ui/layout.h"
+#include "tests/support/effect_counts.h"
 
 namespace tavlo::test {
 namespace {
@@ -25,7 +26,7 @@ protected:
         GameTest::SetUp();
         setSearchLevel(2);
     }
-    static uint32_t errors() { return headless::countErrorSounds(); }
+    static uint32_t errors() { return countErrorSounds(); }
     static bool atInitialPosition() {
         return [] { const PieceList pieces = piecesNow(); return std::memcmp(&pieces, InitialPieces, sizeof InitialPieces) == 0; }() &&
                pieceAt(squareOf("e1")) == 0x80 && pieceOn("e4") == 0 && pieceOn("e5") == 0;
@@ -239,7 +240,7 @@ TEST_F(CommandsTest, TheListingShowsRootMovesAndLeavesTheGameAsItWas) {
         }
     });
     EXPECT_EQ(errors(), 1u);  // the listing's signal
-    EXPECT_EQ(headless::countClickSounds(), 3u);  // one for each Move shown
+    EXPECT_EQ(countClickSounds(), 3u);  // one for each Move shown
     EXPECT_EQ(game.history.historyPos, 3);
     EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset), "002. Cg1-f3   ");
     EXPECT_EQ(searchLevel(), 2);

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -102,11 +101,8 @@ Bytes makeImageCache() {
         const Size s = fixtureSize(image.slot);
         writeFile(image.fileName, fourBitImage(image.slot, s.width, s.height));
     }
-    for (unsigned code = 1; code <= GlyphCount; ++code) {
-        char name[16];
-        std::snprintf(name, sizeof name, "txt%03u.bmp", code);
-        writeFile(name, glyphImage(static_cast<uint8_t>(code)));
-    }
+    for (uint16_t code = 1; code <= GlyphCount; ++code)
+        writeFile(glyphFileName(code).text, glyphImage(static_cast<uint8_t>(code)));
     resetImages();
     loadImages();
     Bytes cache = readFile("tavlo.dat");

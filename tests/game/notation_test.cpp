@@ -15,6 +15,7 @@
 #include "ui/layout.h"
 #include "game/record_file.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/effect_counts.h"
 
 namespace tavlo::test {
 namespace {
@@ -104,14 +105,14 @@ TEST_F(RecordTest, TheRecordFileGainsALineBreakPerGameAndTheNumberedMoves) {
     const Bytes file = readFile(RecordFileName);
     const std::string expected = std::string("old") + "\r\n" + "\r\n001. Pe2-e4  " + " Pe7-e5  " + "\r\n002. Cg1-f3  ";
     EXPECT_EQ(std::string(file.begin(), file.end()), expected);
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
 }
 
 TEST_F(RecordTest, ARecordFileThatCannotBeWrittenSoundsTheErrorAndPlayGoesOn) {
     ASSERT_EQ(mkdir(RecordFileName, 0755), 0);  // as root, only a directory stops the write
     clickMove("e2e4");
     runGame();
-    EXPECT_EQ(headless::countErrorSounds(), 2u);  // the game's line break and the move
+    EXPECT_EQ(countErrorSounds(), 2u);  // the game's line break and the move
     EXPECT_EQ(game.history.historyPos, 1);
     EXPECT_EQ(typeOn("e4"), WhitePawn);
 }
@@ -125,7 +126,7 @@ TEST_F(RecordTest, APieceThatDoesNotFitOnTheDiskLeavesTheFileAtItsFormerLength) 
     }
     const Bytes file = readFile(RecordFileName);
     EXPECT_EQ(std::string(file.begin(), file.end()), "old\r\n");
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(countErrorSounds(), 1u);
     EXPECT_EQ(typeOn("e4"), WhitePawn);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/board_view.h"
 #include "ui/display.h"
 #include "ui/layout.h"
+#include "tests/support/effect_counts.h"
 
 namespace tavlo::test {
 namespace {
@@ -22,7 +23,7 @@ protected:
         GameTest::SetUp();
         setSearchLevel(2);
     }
-    static uint32_t errors() { return headless::countErrorSounds(); }
+    static uint32_t errors() { return countErrorSounds(); }
     static uint16_t moves() { return game.history.historyPos; }
     static const Move& played(int i) { return game.history.records[i]; }
     static bool isMove(const Move& m, const char* from, const char* to) {
@@ -157,7 +158,7 @@ TEST_F(PlayLoopTest, AButtonClickIsHandledLikeItsKey) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(searchLevel(), 3);
     EXPECT_EQ(moves(), 1);
-    EXPECT_GE(headless::countClickSounds(), 3u);  // two presses, and Muovi animated by its command
+    EXPECT_GE(countClickSounds(), 3u);  // two presses, and Muovi animated by its command
 }
 
 TEST_F(PlayLoopTest, AnEngineMateInOneIsAnnouncedWithTheFanfareBeforeItIsPlayed) {
@@ -167,7 +168,7 @@ TEST_F(PlayLoopTest, AnEngineMateInOneIsAnnouncedWithTheFanfareBeforeItIsPlayed)
     uint32_t fanfaresBeforePlay = 0;
     runGame([&](PlayStep step) {
         if (step == PlayStep::Play && fanfaresBeforePlay == 0) {
-            fanfaresBeforePlay = headless::countMateFanfares();
+            fanfaresBeforePlay = countMateFanfares();
             EXPECT_EQ(typeOn("a8"), NoPiece);
         }
     });
@@ -184,7 +185,7 @@ TEST_F(PlayLoopTest, AnEngineMoveAllowingMateInOneIsAnnouncedAndStillPlayed) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Matto in 1"));
     EXPECT_EQ(pieceOn("h7"), kingOf(BlackToMove));
-    EXPECT_EQ(headless::countMateFanfares(), 0u);
+    EXPECT_EQ(countMateFanfares(), 0u);
 }
 
 TEST_F(PlayLoopTest, StalemateIsAnnouncedAndTheTurnPasses) {
@@ -195,7 +196,7 @@ TEST_F(PlayLoopTest, StalemateIsAnnouncedAndTheTurnPasses) {
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Stallo !"));
     EXPECT_EQ(moves(), 0);
     EXPECT_EQ(gameSideToMove(), WhiteToMove);
-    EXPECT_EQ(headless::countMateFanfares(), 0u);
+    EXPECT_EQ(countMateFanfares(), 0u);
 }
 
 TEST_F(PlayLoopTest, AnEngineAskedToMoveWhenMatedAnnouncesTheMate) {
@@ -204,7 +205,7 @@ TEST_F(PlayLoopTest, AnEngineAskedToMoveWhenMatedAnnouncesTheMate) {
     typeKey(13);
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Matto !!!!"));
-    EXPECT_EQ(headless::countMateFanfares(), 1u);
+    EXPECT_EQ(countMateFanfares(), 1u);
     EXPECT_EQ(moves(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "game/saved_game.h"
 #include "tests/game/game_fixture.h"
 #include "ui/board_view.h"
+#include "tests/support/effect_counts.h"
 
 namespace tavlo::test {
 namespace {
@@ -70,7 +71,7 @@ TEST_F(SavedGameTest, ALoadRestoresTheSavedGame) {
     typeKey('I');
     typeKey('C');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     EXPECT_EQ(typeOn("e4"), WhitePawn);
     EXPECT_EQ(typeOn("e5"), BlackPawn);
     EXPECT_EQ(typeOn("g1"), Knight);
@@ -152,7 +153,7 @@ TEST_P(BadSavedGameTest, IsRefusedWithTheErrorSoundAndTheGameStaysAsItWas) {
         if (step == PlayStep::Poll && headless::pendingEvents() == 6) unchanged = GameSnapshot::take() == before;
     });
     EXPECT_TRUE(unchanged);
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(countErrorSounds(), 1u);
     EXPECT_EQ(game.play.fileNumber, 1);
     EXPECT_EQ(typeOn("e5"), BlackPawn);
     EXPECT_EQ(game.history.historyPos, 2);
@@ -185,7 +186,7 @@ TEST_F(SavedGameTest, AHistoryThatFitsItsPositionLoadsAndTakesBack) {
     typeKey('C');
     typeKey('<');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     EXPECT_EQ(pieceOn("d6"), BlackQueen);
     EXPECT_EQ(gameSideToMove(), BlackToMove);
 }
@@ -275,7 +276,7 @@ TEST_F(SavedGameTest, ASaveStepsOverEarlierFilesAndALoadReadsTheFileJustWritten)
     clickMove("d2d4");
     typeKey('C');  // reads save.003 back
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     EXPECT_EQ(readFile("save.001"), (Bytes{1, 2, 3}));
     EXPECT_EQ(readFile("save.002")[squareOf("e4")], 0xBC);
     EXPECT_EQ(readFile("save.003").size(), 8614u);
@@ -287,7 +288,7 @@ TEST_F(SavedGameTest, WhenEveryNameIsTakenASaveIsRefusedAndWritesNothing) {
     for (int n = 0; n < 1000; ++n) writeFile(savedGameName(static_cast<uint16_t>(n)).text, {7});
     typeKey('S');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(countErrorSounds(), 1u);
     EXPECT_EQ(game.play.fileNumber, 0);
     EXPECT_EQ(readFile("save.001"), (Bytes{7}));
     EXPECT_EQ(readFile("save.000"), (Bytes{7}));
@@ -297,7 +298,7 @@ TEST_F(SavedGameTest, ASaveThatCannotBeWrittenWholeLeavesNoFile) {
     FileSizeLimit limit(100);  // a disk that fills up during the write
     typeKey('S');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(headless::countErrorSounds(), 1u);
+    EXPECT_EQ(countErrorSounds(), 1u);
     EXPECT_EQ(game.play.fileNumber, 0);
     EXPECT_FALSE(fileExists("save.001"));
 }
@@ -313,7 +314,7 @@ TEST_F(SavedGameTest, AGameOfEveryKindOfMoveLoadsAndPlaysBackAndForth) {
     typeKey('C');
     headless::typeKeys("<<<<<<");
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     EXPECT_EQ(game.history.historyEnd, 6);
     const Board now = boardNow();
     EXPECT_EQ(std::memcmp(&now, &start, sizeof start), 0);
@@ -321,7 +322,7 @@ TEST_F(SavedGameTest, AGameOfEveryKindOfMoveLoadsAndPlaysBackAndForth) {
     headless::reset();
     headless::typeKeys(">>>>>><");
     runSteps(PlayStep::Input, [](PlayStep) { return false; });
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     EXPECT_EQ(game.history.historyPos, 5);
     EXPECT_EQ(typeOn("b8"), Queen);
     EXPECT_EQ(typeOn("d6"), WhitePawn);
@@ -336,7 +337,7 @@ TEST_F(SavedGameTest, ALoadedGameNumbersItsMovesOn) {
     typeKey('C');  // Black to move in the second pair
     clickMoves({"b8c6", "f1c4"});
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(headless::countErrorSounds(), 0u);
+    EXPECT_EQ(countErrorSounds(), 0u);
     const Bytes record = readFile("mosse.txt");
     const std::string text(record.begin(), record.end());
     const std::string ending = "\r\n\r\n002.          Cb8-c6  \r\n003. Af1-c4  ";

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "tests/support/effect_counts.h"
 
 namespace tavlo {
 namespace {
@@ -90,13 +91,13 @@ TEST_F(SpeakerEffectsTest, EffectCountsTellTheEffectsApart) {
     errorSound();
     tickSound();
     platform::startTone(1234);
-    const headless::EffectCounts c = headless::countEffects();
+    const test::EffectCounts c = test::countEffects();
     EXPECT_EQ(c.ticks, 2u);
     EXPECT_EQ(c.clicks, 1u);
     EXPECT_EQ(c.errors, 2u);  // the fanfare's own two are not counted
     EXPECT_EQ(c.fanfares, 1u);
     EXPECT_EQ(c.otherTones, 1u);
-    EXPECT_EQ(headless::countErrorSounds(), 2u);
+    EXPECT_EQ(test::countErrorSounds(), 2u);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -94,9 +93,7 @@ std::string imageFileName(uint16_t slot) {
     for (const NamedImage& image : ImageLoadOrder) {
         if (image.slot == slot) return image.fileName;
     }
-    char name[16];
-    std::snprintf(name, sizeof name, "txt%03u.bmp", static_cast<unsigned>(slot - SlotGlyphBase));
-    return name;
+    return glyphFileName(static_cast<uint16_t>(slot - SlotGlyphBase)).text;
 }
 
 namespace {

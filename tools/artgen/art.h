@@ -45,9 +45,11 @@
 #include <array>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/artgen/canvas.h"
+#include "ui/image_files.h"
 
 namespace tavlo::artgen {
 
@@ -101,14 +103,17 @@ Art readArt(const std::string& sourceDir);
 
 // The pictures, by file name without ".bmp", in name order.
 struct Pictures {
-    std::map<std::string, Canvas> images;  // the 33 named 4-bit images
-    std::array<Mask, 128> glyphs;          // 16 x 16; index = character code, 1 to 127 used
+    std::map<std::string, Canvas> images;     // the 33 named 4-bit images
+    std::array<Mask, GlyphCount + 1> glyphs;  // 16 x 16; index = character code, 0 unused
 };
 
 // Renders everything. Throws std::runtime_error when a source is wrong or a picture is missing.
 Pictures render(const Art& art);
 
-// The 33 named images the game loads, without ".bmp".
-extern const std::array<const char*, 33> NamedImages;
+// The name the sources give one of the game's named images: its file name without ".bmp".
+constexpr std::string_view sourceName(const NamedImage& image) {
+    const std::string_view file = image.fileName;
+    return file.substr(0, file.rfind('.'));
+}
 
 }  // namespace tavlo::artgen

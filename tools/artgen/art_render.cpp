@@ -11,13 +11,6 @@
 
 namespace tavlo::artgen {
 
-const std::array<const char*, 33> NamedImages = {
-    "p_su",    "p_giu",   "p_spiu",  "p_gpiu",   "p_smeno",  "p_gmeno",   "p_sinv",    "p_ginv",   "p_sann",
-    "p_gann",  "p_srip",  "p_grip",  "v_txti",   "v_txtc",   "v_txtf",    "v_logoi",   "v_logoc",  "v_logof",
-    "v_logo",  "bianca",  "nera",    "bre",      "btorre",   "bregina",   "bcavallo",  "balfiere", "bpedone",
-    "nre",     "ntorre",  "nregina", "ncavallo", "nalfiere", "npedone",
-};
-
 namespace {
 
 constexpr int GlyphCell = 16;
@@ -258,8 +251,9 @@ public:
             compose(canvas, image, 0, 0, 0);
             add(out, image.name, canvas);
         }
-        for (const char* name : NamedImages)
-            if (!out.images.count(name)) throw std::runtime_error(std::string("the sources make no ") + name + ".bmp");
+        for (const NamedImage& image : ImageLoadOrder)
+            if (!out.images.count(std::string(sourceName(image))))
+                throw std::runtime_error(std::string("the sources make no ") + image.fileName);
         renderGlyphs(out);
         return out;
     }
@@ -272,7 +266,8 @@ private:
     }
 
     void add(Pictures& out, const std::string& name, const Canvas& canvas) {
-        if (std::find(NamedImages.begin(), NamedImages.end(), name) == NamedImages.end())
+        if (std::none_of(std::begin(ImageLoadOrder), std::end(ImageLoadOrder),
+                         [&](const NamedImage& image) { return sourceName(image) == name; }))
             throw std::runtime_error("the game loads no image named " + name);
         if (out.images.count(name)) throw std::runtime_error(name + " is made twice");
         out.images[name] = canvas;

@@ -3,12 +3,11 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "ui/image_files.h"
+
 namespace tavlo::artgen {
 
 namespace {
-
-// BMP colour index -> screen colour, as the game's loader translates it.
-constexpr uint8_t IndexToScreen[16] = {0, 4, 2, 6, 1, 5, 3, 8, 7, 12, 10, 14, 9, 13, 11, 15};
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {
     out.push_back(static_cast<uint8_t>(v));
@@ -51,7 +50,7 @@ void putColour(std::vector<uint8_t>& out, const platform::Rgb& c) {
 
 uint8_t bmpIndexOf(uint8_t screenColour) {
     for (uint8_t i = 0; i < 16; ++i)
-        if (IndexToScreen[i] == screenColour) return i;
+        if (BmpColourMap[i] == screenColour) return i;
     throw std::runtime_error("not a screen colour");
 }
 
@@ -60,7 +59,7 @@ std::vector<uint8_t> encodeBmp4(const Canvas& canvas) {
     const uint32_t rowBytes = static_cast<uint32_t>(canvas.width) / 2;
     std::vector<uint8_t> out;
     putHeaders(out, canvas.width, canvas.height, 4, 16, rowBytes * static_cast<uint32_t>(canvas.height));
-    for (uint8_t i = 0; i < 16; ++i) putColour(out, platform::VgaPalette[IndexToScreen[i]]);
+    for (uint8_t i = 0; i < 16; ++i) putColour(out, platform::VgaPalette[BmpColourMap[i]]);
     for (int y = canvas.height - 1; y >= 0; --y)
         for (int x = 0; x < canvas.width; x += 2)
             out.push_back(static_cast<uint8_t>(bmpIndexOf(canvas.at(x, y)) << 4 | bmpIndexOf(canvas.at(x + 1, y))));

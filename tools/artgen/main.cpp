@@ -32,12 +32,11 @@ int main(int argc, char** argv) {
     try {
         Pictures pictures = render(readArt(argv[1]));
         const std::string out = argv[2];
-        for (const auto& [name, canvas] : pictures.images) writeFile(out + "/" + name + ".bmp", encodeBmp4(canvas));
-        for (int code = 1; code <= 127; ++code) {
-            char name[16];
-            std::snprintf(name, sizeof name, "txt%03d.bmp", code);
-            writeFile(out + "/" + name, encodeGlyphBmp(pictures.glyphs[static_cast<size_t>(code)]));
-        }
+        for (const tavlo::NamedImage& image : tavlo::ImageLoadOrder)
+            writeFile(out + "/" + image.fileName,
+                      encodeBmp4(pictures.images.at(std::string(sourceName(image)))));
+        for (uint16_t code = 1; code <= tavlo::GlyphCount; ++code)
+            writeFile(out + "/" + tavlo::glyphFileName(code).text, encodeGlyphBmp(pictures.glyphs[code]));
         if (!sheet.empty() || !screen.empty()) {
 #ifdef TAVLO_ARTGEN_PNG
             if (!sheet.empty()) writeContactSheet(pictures, sheet);

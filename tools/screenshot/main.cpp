@@ -15,6 +15,7 @@
 
 #include "game/main_loop.h"
 #include "platform/headless/headless.h"
+#include "tests/support/effect_counts.h"
 #include "ui/board_view.h"
 #include "ui/screen.h"
 #include "ui/display.h"
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavlo-screenshot: cannot write %s\n", out.c_str());
         return 1;
     }
-    const uint32_t errors = headless::countErrorSounds();
+    const uint32_t errors = test::countErrorSounds();
     if (errors > 0) std::fprintf(stderr, "tavlo-screenshot: %u error sounds\n", errors);
     return 0;
 }
