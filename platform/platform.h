@@ -29,7 +29,8 @@ inline constexpr Rgb VgaPalette[16] = {
 void enterGraphicsMode(const uint8_t* pixels);
 // Restores the state remembered by enterGraphicsMode.
 void leaveGraphicsMode();
-// Shows the current contents of the screen memory.
+// Shows the current contents of the screen memory (nothing before enterGraphicsMode). Waiting
+// for input presents by itself; the program presents before a sound and while it searches.
 void presentScreen();
 
 // --- Keyboard ------------------------------------------------------------------------------

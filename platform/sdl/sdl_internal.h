@@ -13,7 +13,5 @@ constexpr int SampleRate = 48000;
 
 // Starts the SDL subsystems in `flags` once; answers whether they are running.
 bool startSubsystems(unsigned flags);
-// Shows the screen if it changed and handles pending window events, as outside a poll.
-void presentForSound();
 
 }  // namespace tavlo::platform::sdl

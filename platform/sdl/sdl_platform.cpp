@@ -271,12 +271,6 @@ bool startSubsystems(unsigned flags) {
     return true;
 }
 
-void presentForSound() {
-    if ((state.started & SDL_INIT_VIDEO) == 0) return;
-    handleEvents();
-    showFrame();
-}
-
 }  // namespace sdl
 
 // --- Video ---------------------------------------------------------------------------------
@@ -300,7 +294,7 @@ void leaveGraphicsMode() {
 }
 
 void presentScreen() {
-    startVideo();
+    if (state.window == nullptr) return;  // nothing to show before the graphics screen
     handleEvents();
     showFrame();
 }

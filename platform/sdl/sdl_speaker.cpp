@@ -108,7 +108,6 @@ void waitUntilPlayed() {
 }  // namespace
 
 void startTone(uint16_t divisor) {
-    sdl::presentForSound();
     speaker.divisor = divisor;
     speaker.state |= SpeakerOnBits;
 }
