@@ -2,12 +2,8 @@
 
 namespace tavlo {
 
-std::string squareName(Square square) {
-    return {static_cast<char>('a' + (square & 7)), static_cast<char>('8' - (square >> 4))};
-}
-
 std::string coordinateText(const Move& move) {
-    std::string text = squareName(fromSquare(move)) + squareName(toSquare(move));
+    std::string text = std::string(squareName(move.from).chars) + squareName(move.to).chars;
     if (kindOf(move) == MoveKind::Promotion) {
         switch (move.promoType) {
             case Queen: text += 'q'; break;

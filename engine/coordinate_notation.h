@@ -8,7 +8,6 @@
 
 namespace tavlo {
 
-std::string squareName(Square square);
 std::string coordinateText(const Move& move);
 
 }  // namespace tavlo

@@ -58,10 +58,10 @@ struct SideBuilder {
 
 constexpr int16_t promotionValue(char kind) {
     switch (kind) {
-        case 'q': return 2620;
-        case 'r': return 1205;
-        case 'n': return 660;
-        default: return 765;  // bishop
+        case 'q': return QueenValue;
+        case 'r': return RookValue;
+        case 'n': return KnightValue;
+        default: return BishopValue;
     }
 }
 
@@ -144,10 +144,7 @@ bool buildSide(const std::vector<Placed>& pieces, bool white, CastlingRights rig
 }
 
 bool parseSquare(const std::string& text, Square& square) {
-    if (text.size() != 2 || text[0] < 'a' || text[0] > 'h' || text[1] < '1' || text[1] > '8')
-        return false;
-    square = squareAt(7 - (text[1] - '1'), text[0] - 'a');
-    return true;
+    return text.size() == 2 && tavlo::parseSquare(text.c_str(), square);
 }
 
 bool isNumber(const std::string& text) {
@@ -253,11 +250,7 @@ bool setUpFromFen(const std::string& text, std::string& error) {
         return fail(error, "the en-passant square is occupied");
     }
     const PieceId waitingKing = whiteToMove ? 0xC0 : 0x80;
-    const int kingDistance = entryOf(0x80).square - entryOf(0xC0).square;
-    const bool kingsTouch = kingDistance == 1 || kingDistance == -1 || kingDistance == 15 ||
-                            kingDistance == -15 || kingDistance == 16 || kingDistance == -16 ||
-                            kingDistance == 17 || kingDistance == -17;
-    if (kingsTouch || isAttacked(entryOf(waitingKing).square, waitingKing)) {
+    if (areNeighbours(entryOf(0x80).square, entryOf(0xC0).square) || isAttacked(entryOf(waitingKing).square, waitingKing)) {
         position = saved;
         return fail(error, "the side not to move is in check");
     }

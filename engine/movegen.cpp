@@ -17,7 +17,7 @@ struct PromotionChoice {
     PieceType type;
     int16_t value;
 };
-constexpr PromotionChoice Promotions[4] = {{Queen, 2620}, {Rook, 1205}, {Knight, 660}, {Bishop, 765}};
+constexpr PromotionChoice Promotions[4] = {{Queen, QueenValue}, {Rook, RookValue}, {Knight, KnightValue}, {Bishop, BishopValue}};
 
 constexpr int16_t CastlingBonus = 110;
 

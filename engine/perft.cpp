@@ -33,13 +33,7 @@ void unmake(int n, Move& move) {
 bool replyCapturesKing(SideCode mover) {
     const PieceId king = kingOf(mover);
     const Square square = entryOf(king).square;
-    const int apart = square - entryOf(kingOf(otherSide(mover))).square;
-    switch (apart) {
-        case 1: case -1: case 15: case -15: case 16: case -16: case 17: case -17:
-            return true;
-        default:
-            return isAttacked(square, king);
-    }
+    return areNeighbours(square, entryOf(kingOf(otherSide(mover))).square) || isAttacked(square, king);
 }
 
 // Counts below level n, whose list has been generated, `depth` Moves deep.

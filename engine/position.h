@@ -73,7 +73,37 @@ constexpr SideCode otherSide(SideCode side) { return side ^ 0xC0; }
 constexpr unsigned slotOf(PieceId id) { return (id - 0x80u) / 4; }
 constexpr PieceId idOfSlot(unsigned slot) { return static_cast<PieceId>(0x80 + 4 * slot); }
 constexpr Square squareAt(unsigned row, unsigned file) { return static_cast<Square>(16 * row + file); }
+// Two squares side by side (kings there could capture each other).
+constexpr bool areNeighbours(Square a, Square b) {
+    switch (a - b) {
+        case 1: case -1: case 15: case -15: case 16: case -16: case 17: case -17: return true;
+        default: return false;
+    }
+}
+
+// A square's name: file letter a to h, rank digit 1 to 8 (row 0 is rank 8).
+struct SquareName {
+    char chars[3];  // the two characters and a zero
+};
+constexpr SquareName squareName(Square square) {
+    square &= 0x77;
+    return {{static_cast<char>('a' + (square & 7)), static_cast<char>('8' - (square >> 4)), 0}};
+}
+// The square of a two-character name such as "e4"; false when it names none.
+constexpr bool parseSquare(const char* name, Square& square) {
+    if (name[0] < 'a' || name[0] > 'h' || name[1] < '1' || name[1] > '8') return false;
+    square = squareAt(static_cast<unsigned>('8' - name[1]), static_cast<unsigned>(name[0] - 'a'));
+    return true;
+}
+
 constexpr SideCode sideOf(PieceId id) { return colourOf(id) == 0 ? WhiteToMove : BlackToMove; }
+
+// Material values; a pawn's depends on its file (210 to 220), a promoted one's adds its new kind's.
+constexpr int16_t KingValue = 13200;
+constexpr int16_t QueenValue = 2620;
+constexpr int16_t RookValue = 1205;
+constexpr int16_t KnightValue = 660;
+constexpr int16_t BishopValue = 765;
 
 // The entries of the initial position, in slot order (White's 16, then Black's).
 extern const PieceEntry InitialPieces[32];

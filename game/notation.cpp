@@ -18,19 +18,12 @@ constexpr char letterOf(uint8_t type) { return PieceLetters[type / 4 < 11 ? type
 
 }  // namespace
 
-void resetMoveLine() { game.moveLine = InitialMoveLine; }
-
-SquareText squareText(Square square) {
-    square &= SquareMask;
-    return {{static_cast<char>('a' + (square & 7)), static_cast<char>('1' + 7 - ((square & 0x70) >> 4))}};
-}
-
 MoveText moveText(const Move& move) {
     MoveText t;
     std::memcpy(t.text, "         \0\0\0", 12);
     t.text[0] = letterOf(pieceType(move.mover));
-    const SquareText from = squareText(move.from);
-    const SquareText to = squareText(move.to);
+    const SquareName from = squareName(move.from);
+    const SquareName to = squareName(move.to);
     t.text[1] = from.chars[0];
     t.text[2] = from.chars[1];
     t.text[3] = '-';

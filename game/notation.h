@@ -12,10 +12,6 @@ namespace tavlo {
 // Indexed by PieceType / 4: king, rooks, castled king, rook, queen, bishop, knight, pawns, none.
 inline constexpr char PieceLetters[12] = "RTTRTDACPP?";
 
-struct SquareText {
-    char chars[2];  // file letter, rank digit
-};
-
 // 9 printable characters, then three zero bytes.
 struct MoveText {
     char text[12];
@@ -39,10 +35,7 @@ constexpr uint16_t MoveLineBlackOffset = 16;
 constexpr MoveLine InitialMoveLine = {"\r\n   .                       "};
 static_assert(InitialMoveLine.text[28] == ' ' && InitialMoveLine.text[29] == 0);
 
-// The move line as the program starts (it is kept across games).
-void resetMoveLine();
 
-SquareText squareText(Square square);
 // Made after the Move has been played: the letter is the moving piece's type at that moment.
 MoveText moveText(const Move& move);
 // Enters the Move (just made) into the move line and draws the line, the search

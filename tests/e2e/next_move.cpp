@@ -16,7 +16,9 @@ namespace {
 using namespace tavlo;
 
 Square squareNamed(const std::string& s, size_t at) {
-    return static_cast<Square>(16 * ('8' - s[at + 1]) + (s[at] - 'a'));
+    Square square = 0;
+    parseSquare(s.c_str() + at, square);
+    return square;
 }
 
 bool in(char c, const char* set) { return c != 0 && std::strchr(set, c) != nullptr; }

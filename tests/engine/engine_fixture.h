@@ -40,7 +40,9 @@ inline Move* findMove(std::span<Move> moves, const std::string& text) {
 }
 
 constexpr Square sq(const char* name) {
-    return static_cast<Square>(16 * ('8' - name[1]) + (name[0] - 'a'));
+    Square square = 0;
+    parseSquare(name, square);
+    return square;
 }
 
 }  // namespace tavlo::testing

@@ -120,7 +120,11 @@ const Bytes& fixtureImageCache() {
     return cache;
 }
 
-Square squareOf(const char* name) { return static_cast<Square>(16 * ('8' - name[1]) + (name[0] - 'a')); }
+Square squareOf(const char* name) {
+    Square square = 0;
+    parseSquare(name, square);
+    return square;
+}
 
 Point squareCentre(const char* name, bool flipped) {
     int column = name[0] - 'a';
