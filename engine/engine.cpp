@@ -153,7 +153,8 @@ void takeBackGameMove(const Move& record) {
     // stalemate announcement.
     const SideCode mover = colourOf(record.mover) == 0 ? WhiteToMove : BlackToMove;
     const unsigned moverByte = position.gameSideToMove == mover ? 0 : 1;
-    const CastlingRights moverRights = position.gameCastlingRights[moverByte] & ~record.rightsMask & 0xFF;
+    const CastlingRights moverRights =
+        position.gameCastlingRights[moverByte] & ~record.rightsMask & 0xFF;
     const CastlingRights otherRights = position.gameCastlingRights[1 - moverByte];
     Move copy = record;  // unmake writes the orderKey
     unmakeMove(rootNode(), copy);

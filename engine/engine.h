@@ -56,7 +56,7 @@ int16_t drawScore();
 // The game installs these; the engine calls them and knows nothing of the display.
 struct ProgressHooks {
     void (*engineCallStarted)() = nullptr;  // at the start of every engine operation
-    void (*progressReached)() = nullptr;    // each time a search's generated total passes 524 288 * k
+    void (*progressReached)() = nullptr;  // each time a search's generated total passes 524 288 * k
 };
 void installProgressHooks(ProgressHooks hooks);
 
@@ -108,7 +108,8 @@ void restoreSnapshot(const EngineSnapshot& snapshot);
 // position that leads to exactly the next one, and every stored en-passant square one that a
 // pawn has just passed. The snapshot's side codes must be side codes. The engine's position is
 // left as it was; its root Moves are not (list them again).
-bool isPlayableGame(const EngineSnapshot& snapshot, std::span<const Move> history, unsigned historyPos);
+bool isPlayableGame(const EngineSnapshot& snapshot, std::span<const Move> history,
+                    unsigned historyPos);
 
 // --- Root Moves ----------------------------------------------------------------------------
 

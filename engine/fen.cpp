@@ -1,11 +1,10 @@
-#include "engine/engine.h"
-
 #include <cctype>
 #include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "engine/attack.h"
+#include "engine/engine.h"
 #include "engine/position.h"
 #include "engine/search_node.h"
 
@@ -21,7 +20,7 @@ constexpr int FirstPawnSlot = 8;
 constexpr int PawnSlotOfFile[8] = {8, 10, 12, 14, 15, 13, 11, 9};
 
 struct Placed {
-    char letter;    // FEN letter, upper case for White
+    char letter;  // FEN letter, upper case for White
     Square square;
 };
 
@@ -89,7 +88,8 @@ bool buildSide(const std::vector<Placed>& pieces, bool white, CastlingRights rig
     // Kings and the corner rooks that keep a right come first.
     for (const Placed& p : pieces) {
         char kind = static_cast<char>(std::tolower(p.letter));
-        if (kind == 'k') side.take(0, p.square, (rights & 0xC0) == 0xC0 ? CastledKing : UncastledKing);
+        if (kind == 'k')
+            side.take(0, p.square, (rights & 0xC0) == 0xC0 ? CastledKing : UncastledKing);
         if (kind == 'r' && p.square == homeRow + 7 && !(rights & KingSideBarred))
             side.take(KingSideRookSlot, p.square, KingSideRook);
         if (kind == 'r' && p.square == homeRow && !(rights & QueenSideBarred))
@@ -100,8 +100,7 @@ bool buildSide(const std::vector<Placed>& pieces, bool white, CastlingRights rig
         int slot = -1;
         switch (kind) {
             case 'k':
-            case 'p':
-                continue;
+            case 'p': continue;
             case 'r':
                 if ((p.square == homeRow + 7 && !(rights & KingSideBarred)) ||
                     (p.square == homeRow && !(rights & QueenSideBarred)))
@@ -138,7 +137,8 @@ bool buildSide(const std::vector<Placed>& pieces, bool white, CastlingRights rig
         if (slot < 0) return fail(error, "a side has more promoted pieces than free pawn slots");
         char kind = static_cast<char>(std::tolower(p.letter));
         side.take(slot, p.square, typeOf(kind));
-        side.entries[slot].value = static_cast<int16_t>(side.entries[slot].value + promotionValue(kind));
+        side.entries[slot].value =
+            static_cast<int16_t>(side.entries[slot].value + promotionValue(kind));
     }
     return true;
 }
@@ -160,7 +160,8 @@ bool setUpFromFen(const std::string& text, std::string& error) {
     std::istringstream in(text == "startpos" ? std::string(StartPosition) : text);
     std::vector<std::string> fields;
     for (std::string field; in >> field;) fields.push_back(field);
-    if (fields.size() != 4 && fields.size() != 6) return fail(error, "a FEN has four or six fields");
+    if (fields.size() != 4 && fields.size() != 6)
+        return fail(error, "a FEN has four or six fields");
     if (fields.size() == 6 && (!isNumber(fields[4]) || !isNumber(fields[5])))
         return fail(error, "the move counters must be numbers");
 
@@ -199,7 +200,8 @@ bool setUpFromFen(const std::string& text, std::string& error) {
 
     // Field 3: castling rights, kept only where king and rook stand at home.
     const std::string& castling = fields[2];
-    if (castling.empty() || (castling != "-" && castling.find_first_not_of("KQkq") != std::string::npos))
+    if (castling.empty() ||
+        (castling != "-" && castling.find_first_not_of("KQkq") != std::string::npos))
         return fail(error, "malformed castling field");
     auto stands = [](const std::vector<Placed>& side, char letter, Square square) {
         for (const Placed& p : side)
@@ -211,9 +213,11 @@ bool setUpFromFen(const std::string& text, std::string& error) {
         const char king = isWhite ? 'K' : 'k', rook = isWhite ? 'R' : 'r';
         CastlingRights rights = KingSideBarred | QueenSideBarred;
         bool kingHome = stands(side, king, home + 4);
-        if (castling.find(isWhite ? 'K' : 'k') != std::string::npos && kingHome && stands(side, rook, home + 7))
+        if (castling.find(isWhite ? 'K' : 'k') != std::string::npos && kingHome &&
+            stands(side, rook, home + 7))
             rights &= ~KingSideBarred;
-        if (castling.find(isWhite ? 'Q' : 'q') != std::string::npos && kingHome && stands(side, rook, home))
+        if (castling.find(isWhite ? 'Q' : 'q') != std::string::npos && kingHome &&
+            stands(side, rook, home))
             rights &= ~QueenSideBarred;
         return static_cast<CastlingRights>(rights);
     };
@@ -226,8 +230,10 @@ bool setUpFromFen(const std::string& text, std::string& error) {
         if (!parseSquare(fields[3], ep)) return fail(error, "malformed en-passant square");
         const bool expectedRow = whiteToMove ? (ep >> 4) == 2 : (ep >> 4) == 5;
         const Square pawnSquare = ep ^ 0x10;
-        const bool pawnThere = stands(whiteToMove ? black : white, whiteToMove ? 'p' : 'P', pawnSquare);
-        if (!expectedRow || !pawnThere) return fail(error, "the en-passant square has no pawn beside it");
+        const bool pawnThere =
+            stands(whiteToMove ? black : white, whiteToMove ? 'p' : 'P', pawnSquare);
+        if (!expectedRow || !pawnThere)
+            return fail(error, "the en-passant square has no pawn beside it");
     }
 
     SideBuilder whiteSide(true), blackSide(false);
@@ -250,7 +256,8 @@ bool setUpFromFen(const std::string& text, std::string& error) {
         return fail(error, "the en-passant square is occupied");
     }
     const PieceId waitingKing = whiteToMove ? 0xC0 : 0x80;
-    if (areNeighbours(entryOf(0x80).square, entryOf(0xC0).square) || isAttacked(entryOf(waitingKing).square, waitingKing)) {
+    if (areNeighbours(entryOf(0x80).square, entryOf(0xC0).square) ||
+        isAttacked(entryOf(waitingKing).square, waitingKing)) {
         position = saved;
         return fail(error, "the side not to move is in check");
     }

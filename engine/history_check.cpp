@@ -1,7 +1,6 @@
-#include "engine/engine.h"
-
 #include <cstring>
 
+#include "engine/engine.h"
 #include "engine/engine_state.h"
 #include "engine/make_move.h"
 #include "engine/perft.h"
@@ -26,14 +25,17 @@ SideCode moverSide(const Move& move) { return sideOf(move.mover); }
 
 // The en-passant square a Move leaves for the reply.
 uint8_t epSquareAfter(const Move& move) {
-    return kindOf(move) == MoveKind::DoubleStep ? static_cast<uint8_t>(toSquare(move) ^ 0x10) : NoEpSquare;
+    return kindOf(move) == MoveKind::DoubleStep ? static_cast<uint8_t>(toSquare(move) ^ 0x10)
+                                                : NoEpSquare;
 }
 
 // Castling is taken back by moving the rook from beside the king: there must be a piece there.
 bool hasRookBesideKing(const Move& record) {
     const MoveKind kind = kindOf(record);
-    if (kind == MoveKind::CastleKingSide) return isPieceId(position.board.squares[fromSquare(record) + 1]);
-    if (kind == MoveKind::CastleQueenSide) return isPieceId(position.board.squares[fromSquare(record) - 1]);
+    if (kind == MoveKind::CastleKingSide)
+        return isPieceId(position.board.squares[fromSquare(record) + 1]);
+    if (kind == MoveKind::CastleQueenSide)
+        return isPieceId(position.board.squares[fromSquare(record) - 1]);
     return true;
 }
 
@@ -50,7 +52,8 @@ struct Walk {
         position.gameCastlingRights[0] = rights[sideIndex(side)];
         position.gameCastlingRights[1] = rights[1 - sideIndex(side)];
         position.epSquare = ep;
-        return isConsistentPosition(position.board, position.pieceList, side, position.gameCastlingRights) &&
+        return isConsistentPosition(position.board, position.pieceList, side,
+                                    position.gameCastlingRights) &&
                isSoundEpSquare(position.board, position.pieceList, side, ep) && perftRoot();
     }
 
@@ -83,8 +86,9 @@ struct Walk {
         rights[side] ^= record.rightsMask;
         if (!soundWith(moverSide(record), epBefore) || !isLegal(record)) return false;
         makeMove(node, record);
-        const bool same = std::memcmp(&position.board, &walkScratch.boardAfter, sizeof(Board)) == 0 &&
-                          std::memcmp(&position.pieceList, &walkScratch.pieceListAfter, sizeof(PieceList)) == 0;
+        const bool same =
+            std::memcmp(&position.board, &walkScratch.boardAfter, sizeof(Board)) == 0 &&
+            std::memcmp(&position.pieceList, &walkScratch.pieceListAfter, sizeof(PieceList)) == 0;
         unmakeMove(node, copy);
         return same;
     }
@@ -108,7 +112,8 @@ struct Walk {
 
 }  // namespace
 
-bool isPlayableGame(const EngineSnapshot& snapshot, std::span<const Move> history, unsigned historyPos) {
+bool isPlayableGame(const EngineSnapshot& snapshot, std::span<const Move> history,
+                    unsigned historyPos) {
     walkScratch.game = position;
     position.board = snapshot.board;
     position.pieceList = snapshot.pieceList;

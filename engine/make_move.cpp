@@ -1,6 +1,5 @@
 #include "engine/make_move.h"
 
-
 #include "engine/wrap16.h"
 
 namespace tavlo {
@@ -23,9 +22,7 @@ int16_t makeMove(SearchNode& node, const Move& move) {
     PieceEntry& mover = entryOf(move.mover);
 
     switch (kindOf(move)) {
-        case MoveKind::DoubleStep:
-            node.epSquare = to ^ 0x10;
-            break;
+        case MoveKind::DoubleStep: node.epSquare = to ^ 0x10; break;
         case MoveKind::CastleKingSide:
             placeRook(from + 3, from + 1);
             entryOf(board[from + 1]).type = Rook;
@@ -46,8 +43,7 @@ int16_t makeMove(SearchNode& node, const Move& move) {
             board[to ^ 0x10] = 0;
             entryOf(move.captured).square = CapturedMark;
             break;
-        case MoveKind::Ordinary:
-            break;
+        case MoveKind::Ordinary: break;
     }
     if (kindOf(move) != MoveKind::EnPassant) {  // en passant leaves the rights alone
         node.castlingRights ^= move.rightsMask;
@@ -67,9 +63,7 @@ void unmakeMove(SearchNode& node, Move& move) {
     move.orderKey = -32768;
 
     switch (kindOf(move)) {
-        case MoveKind::DoubleStep:
-            node.epSquare = NoEpSquare;
-            break;
+        case MoveKind::DoubleStep: node.epSquare = NoEpSquare; break;
         case MoveKind::CastleKingSide:
             placeRook(from + 1, from + 3);
             entryOf(board[from + 3]).type = KingSideRook;
@@ -93,8 +87,7 @@ void unmakeMove(SearchNode& node, Move& move) {
             mover.square = from;
             board[from] = move.mover;
             return;
-        case MoveKind::Ordinary:
-            break;
+        case MoveKind::Ordinary: break;
     }
     node.castlingRights ^= move.rightsMask;
     board[to] = move.captured;

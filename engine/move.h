@@ -15,18 +15,18 @@ constexpr uint8_t SquareFlagLow = 0x08;
 constexpr uint8_t SquareMask = 0x77;
 
 struct Move {
-    uint8_t to;           // destination, with flag bits
-    uint8_t from;         // origin, with flag bits
-    uint8_t captured;     // PieceId captured, 0 for none
-    uint8_t mover;        // PieceId moving (the king when castling)
-    int16_t score;        // addMove's score plus a castling bonus or promotion value
-    int16_t searchValue;  // the search's value of the move
-    int16_t promoValue;   // promotions only
-    uint8_t promoType;    // promotions only
-    uint8_t pawnType;     // promotions only
-    uint8_t rightsMask;   // castling-right bits the move takes from the mover's side
-    uint8_t prevEpSquare; // for moves played in the game: the en-passant square before it
-    int16_t orderKey;     // selection key
+    uint8_t to;            // destination, with flag bits
+    uint8_t from;          // origin, with flag bits
+    uint8_t captured;      // PieceId captured, 0 for none
+    uint8_t mover;         // PieceId moving (the king when castling)
+    int16_t score;         // addMove's score plus a castling bonus or promotion value
+    int16_t searchValue;   // the search's value of the move
+    int16_t promoValue;    // promotions only
+    uint8_t promoType;     // promotions only
+    uint8_t pawnType;      // promotions only
+    uint8_t rightsMask;    // castling-right bits the move takes from the mover's side
+    uint8_t prevEpSquare;  // for moves played in the game: the en-passant square before it
+    int16_t orderKey;      // selection key
 };
 static_assert(sizeof(Move) == 16);
 static_assert(offsetof(Move, score) == 4 && offsetof(Move, searchValue) == 6);
@@ -34,7 +34,14 @@ static_assert(offsetof(Move, promoValue) == 8 && offsetof(Move, promoType) == 10
 static_assert(offsetof(Move, pawnType) == 11 && offsetof(Move, rightsMask) == 12);
 static_assert(offsetof(Move, prevEpSquare) == 13 && offsetof(Move, orderKey) == 14);
 
-enum class MoveKind : uint8_t { Ordinary, DoubleStep, EnPassant, Promotion, CastleKingSide, CastleQueenSide };
+enum class MoveKind : uint8_t {
+    Ordinary,
+    DoubleStep,
+    EnPassant,
+    Promotion,
+    CastleKingSide,
+    CastleQueenSide
+};
 
 constexpr MoveKind kindOf(const Move& m) {
     if (!(m.from & SquareFlagHigh)) return MoveKind::Ordinary;

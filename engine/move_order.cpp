@@ -41,7 +41,8 @@ MoveIndex MoveOrder::next(SearchNode& node) {
         built = true;
     }
     // Every Move left at -32768 (or none left): a scan would answer the list's last Move.
-    if (size == 0 || (sorted[size - 1] >> 16) == 0) return static_cast<MoveIndex>(first + node.moveCount - 1);
+    if (size == 0 || (sorted[size - 1] >> 16) == 0)
+        return static_cast<MoveIndex>(first + node.moveCount - 1);
     return static_cast<MoveIndex>(sorted[--size] & 0xFFFF);
 }
 

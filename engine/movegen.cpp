@@ -17,7 +17,8 @@ struct PromotionChoice {
     PieceType type;
     int16_t value;
 };
-constexpr PromotionChoice Promotions[4] = {{Queen, QueenValue}, {Rook, RookValue}, {Knight, KnightValue}, {Bishop, BishopValue}};
+constexpr PromotionChoice Promotions[4] = {
+    {Queen, QueenValue}, {Rook, RookValue}, {Knight, KnightValue}, {Bishop, BishopValue}};
 
 constexpr int16_t CastlingBonus = 110;
 
@@ -110,7 +111,8 @@ struct Generator {
         if (!(rights & QueenSideBarred) && isEmptySquare(k - 1) && isEmptySquare(k - 2) &&
             isEmptySquare(k - 3) && isOwnRook(k - 4, king, QueenSideRook)) {
             if (isAttacked(k, king) || isAttacked(k - 1, king)) return;
-            castle(k, k - 2, SquareFlagHigh | SquareFlagLow, SquareFlagHigh | SquareFlagLow, rights);
+            castle(k, k - 2, SquareFlagHigh | SquareFlagLow, SquareFlagHigh | SquareFlagLow,
+                   rights);
         }
     }
 
@@ -135,7 +137,8 @@ struct Generator {
 
     // A pawn's diagonal capture onto `target`; en passant when allowed and the target is the
     // parent's en-passant square.
-    bool pawnCapture(Square from, unsigned target, PieceId mover, bool promotion, uint8_t pawnType) {
+    bool pawnCapture(Square from, unsigned target, PieceId mover, bool promotion,
+                     uint8_t pawnType) {
         target &= 0xFF;
         if (!isOnBoard(target)) return false;
         PieceId piece = position.board.squares[target];
@@ -172,7 +175,8 @@ struct Generator {
                 const bool onStartRank = forward < 0 ? row >= 5 : row <= 2;
                 const unsigned twoAhead = (from + 2 * forward) & 0xFF;
                 if (onStartRank && position.board.squares[twoAhead] == 0)
-                    add(from, static_cast<Square>(twoAhead), mover, 0, 0, SquareFlagHigh);  // double step
+                    add(from, static_cast<Square>(twoAhead), mover, 0, 0,
+                        SquareFlagHigh);  // double step
             }
         }
         if (pawnCapture(from, from + towardH, mover, promotion, pawnType)) return true;
@@ -184,28 +188,22 @@ struct Generator {
         const Square from = entry.square;
         const CastlingRights rights = node.castlingRights;
         switch (entry.type) {
-            case UncastledKing:
-                return king(from, id, rights ^ 0xC0);
-            case CastledKing:
-                return king(from, id, 0);
+            case UncastledKing: return king(from, id, rights ^ 0xC0);
+            case CastledKing: return king(from, id, 0);
             case KingSideRook:
-                return rays(from, id, RookDeltas, 4, (rights & KingSideBarred) ? 0 : KingSideBarred);
+                return rays(from, id, RookDeltas, 4,
+                            (rights & KingSideBarred) ? 0 : KingSideBarred);
             case QueenSideRook:
-                return rays(from, id, RookDeltas, 4, (rights & QueenSideBarred) ? 0 : QueenSideBarred);
-            case Rook:
-                return rays(from, id, RookDeltas, 4, 0);
+                return rays(from, id, RookDeltas, 4,
+                            (rights & QueenSideBarred) ? 0 : QueenSideBarred);
+            case Rook: return rays(from, id, RookDeltas, 4, 0);
             case Queen:
                 return rays(from, id, RookDeltas, 4, 0) || rays(from, id, BishopDeltas, 4, 0);
-            case Bishop:
-                return rays(from, id, BishopDeltas, 4, 0);
-            case Knight:
-                return steps(from, id, KnightDeltas, 0);
-            case WhitePawn:
-                return pawn(from, id, -16, -15, -17, WhitePawn);
-            case BlackPawn:
-                return pawn(from, id, 16, 17, 15, BlackPawn);
-            default:
-                return false;
+            case Bishop: return rays(from, id, BishopDeltas, 4, 0);
+            case Knight: return steps(from, id, KnightDeltas, 0);
+            case WhitePawn: return pawn(from, id, -16, -15, -17, WhitePawn);
+            case BlackPawn: return pawn(from, id, 16, 17, 15, BlackPawn);
+            default: return false;
         }
     }
 };
@@ -214,14 +212,19 @@ struct Generator {
 
 bool generateMoves(SearchNode& node, int16_t base) {
     const SearchNode& parent = (&node)[-1];
-    Generator gen{node, {parent.killer[0], parent.killer[1]}, parent.epSquare, base, parent.listEnd,
+    Generator gen{node,
+                  {parent.killer[0], parent.killer[1]},
+                  parent.epSquare,
+                  base,
+                  parent.listEnd,
                   search.movesAdded};
     bool kingCaptured = false;
     // The side's slots from the last to the king, which always ends the walk.
     for (PieceId id = static_cast<PieceId>(position.sideToMove - 4);; id -= 4) {
         const PieceEntry& entry = entryOf(id);
         if (entry.square & CapturedMark) continue;
-        gen.node.pieceWeight = static_cast<int16_t>(position.mobilityWeights.slots[slotOf(id)].weight);
+        gen.node.pieceWeight =
+            static_cast<int16_t>(position.mobilityWeights.slots[slotOf(id)].weight);
         if (gen.piece(id, entry)) {
             kingCaptured = true;
             break;

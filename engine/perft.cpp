@@ -33,7 +33,8 @@ void unmake(int n, Move& move) {
 bool replyCapturesKing(SideCode mover) {
     const PieceId king = kingOf(mover);
     const Square square = entryOf(king).square;
-    return areNeighbours(square, entryOf(kingOf(otherSide(mover))).square) || isAttacked(square, king);
+    return areNeighbours(square, entryOf(kingOf(otherSide(mover))).square) ||
+           isAttacked(square, king);
 }
 
 // Counts below level n, whose list has been generated, `depth` Moves deep.
@@ -71,7 +72,8 @@ bool perftRoot() {
 int64_t perftMove(MoveIndex index, int depth) {
     Move& move = moveAt(index);
     int64_t count = -1;
-    if (makeAndReply(0, move)) count = static_cast<int64_t>(depth == 1 ? 1 : countBelow(1, depth - 1));
+    if (makeAndReply(0, move))
+        count = static_cast<int64_t>(depth == 1 ? 1 : countBelow(1, depth - 1));
     unmake(0, move);
     return count;
 }

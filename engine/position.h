@@ -8,8 +8,8 @@
 
 namespace tavlo {
 
-using Square = uint8_t;   // 16 * row + file; row 0 is rank 8, file 0 the a-file
-using PieceId = uint8_t;  // 0x80 + 4 * slot; bit 6 is the colour (set for Black)
+using Square = uint8_t;    // 16 * row + file; row 0 is rank 8, file 0 the a-file
+using PieceId = uint8_t;   // 0x80 + 4 * slot; bit 6 is the colour (set for Black)
 using SideCode = uint8_t;  // 0xC0 White to move, 0x00 Black to move
 using CastlingRights = uint8_t;
 
@@ -72,11 +72,20 @@ constexpr PieceId kingOf(SideCode side) { return static_cast<PieceId>(side - 0x4
 constexpr SideCode otherSide(SideCode side) { return side ^ 0xC0; }
 constexpr unsigned slotOf(PieceId id) { return (id - 0x80u) / 4; }
 constexpr PieceId idOfSlot(unsigned slot) { return static_cast<PieceId>(0x80 + 4 * slot); }
-constexpr Square squareAt(unsigned row, unsigned file) { return static_cast<Square>(16 * row + file); }
+constexpr Square squareAt(unsigned row, unsigned file) {
+    return static_cast<Square>(16 * row + file);
+}
 // Two squares side by side (kings there could capture each other).
 constexpr bool areNeighbours(Square a, Square b) {
     switch (a - b) {
-        case 1: case -1: case 15: case -15: case 16: case -16: case 17: case -17: return true;
+        case 1:
+        case -1:
+        case 15:
+        case -15:
+        case 16:
+        case -16:
+        case 17:
+        case -17: return true;
         default: return false;
     }
 }

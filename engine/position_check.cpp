@@ -16,16 +16,11 @@ bool castlingPieceAtHome(const PieceEntry& entry, unsigned side, CastlingRights 
     const bool kingSide = !(rights & KingSideBarred);
     const bool queenSide = !(rights & QueenSideBarred);
     switch (entry.type) {
-        case UncastledKing:
-            return !(kingSide || queenSide) || entry.square == KingHome[side];
-        case CastledKing:
-            return !(kingSide || queenSide);
-        case KingSideRook:
-            return !kingSide || entry.square == KingSideRookHome[side];
-        case QueenSideRook:
-            return !queenSide || entry.square == QueenSideRookHome[side];
-        default:
-            return true;
+        case UncastledKing: return !(kingSide || queenSide) || entry.square == KingHome[side];
+        case CastledKing: return !(kingSide || queenSide);
+        case KingSideRook: return !kingSide || entry.square == KingSideRookHome[side];
+        case QueenSideRook: return !queenSide || entry.square == QueenSideRookHome[side];
+        default: return true;
     }
 }
 
@@ -38,10 +33,13 @@ bool slotHolds(unsigned slot, uint8_t type) {
         case 1: return type == Queen;
         case 2: return type == QueenSideRook || type == Rook;
         case 3: return type == KingSideRook || type == Rook;
-        case 4: case 5: return type == Knight;
-        case 6: case 7: return type == Bishop;
+        case 4:
+        case 5: return type == Knight;
+        case 6:
+        case 7: return type == Bishop;
         default:
-            return type == OwnPawn[side] || type == Queen || type == Rook || type == Knight || type == Bishop;
+            return type == OwnPawn[side] || type == Queen || type == Rook || type == Knight ||
+                   type == Bishop;
     }
 }
 
@@ -84,7 +82,8 @@ bool isSoundEpSquare(const Board& board, const PieceList& pieces, SideCode side,
     const Square pawnSquare = white ? square + 16 : square - 16;
     const Square startSquare = white ? square - 16 : square + 16;
     const PieceId pawn = board.squares[pawnSquare];
-    if (board.squares[square] != 0 || board.squares[startSquare] != 0 || !isPieceId(pawn)) return false;
+    if (board.squares[square] != 0 || board.squares[startSquare] != 0 || !isPieceId(pawn))
+        return false;
     if (colourOf(pawn) != (white ? 1u : 0u)) return false;
     return pieces.entries[slotOf(pawn)].type == (white ? BlackPawn : WhitePawn);
 }
@@ -93,15 +92,12 @@ bool isWellFormedRecord(const Move& move) {
     if (!isPieceId(move.mover)) return false;
     if (move.captured != 0 && !isPieceId(move.captured)) return false;
     switch (kindOf(move)) {
-        case MoveKind::EnPassant:
-            return move.captured != 0;
-        case MoveKind::Promotion:
-            return isPieceType(move.promoType) && isPieceType(move.pawnType);
+        case MoveKind::EnPassant: return move.captured != 0;
+        case MoveKind::Promotion: return isPieceType(move.promoType) && isPieceType(move.pawnType);
         case MoveKind::CastleKingSide:
         case MoveKind::CastleQueenSide:
             return fromSquare(move) == WhiteKingHome || fromSquare(move) == BlackKingHome;
-        default:
-            return true;
+        default: return true;
     }
 }
 

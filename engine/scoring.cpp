@@ -77,12 +77,15 @@ constexpr Ranks WhitePawnTable = pawnTable({96, 80, 48, 22, 10, 4, 0, 0});
 constexpr Ranks WhiteEPawnTable = pawnTable({96, 80, 48, 22, 14, 4, 0, 0});
 constexpr Ranks BlackPawnTable = pawnTable({0, 0, 4, 14, 22, 48, 80, 96});
 
+// One table a slot, in slot order.
+// clang-format off
 constexpr std::array<Ranks, 16> sideTables(bool white) {
     const Ranks pawns = white ? WhitePawnTable : BlackPawnTable;
     return {KingTable, queenTable(white), RookTable, RookTable, KnightTable, KnightTable,
             bishopTable(white), bishopTable(white), pawns, pawns, pawns, pawns, pawns, pawns,
             pawns, white ? WhiteEPawnTable : BlackPawnTable};
 }
+// clang-format on
 
 constexpr SquareTableSet buildTables() {
     SquareTableSet t{};

@@ -49,11 +49,22 @@ void setUp(uint8_t mode) {
 // The search loop: named steps over the node stack, no recursion. Level n's record is N, its
 // parent P and its grandparent G; A is G's bestScore.
 void searchFromRoot(bool keepLists) {
-    enum class Step { Enter, AfterGeneration, Next, Try, Exhausted, Return, Back, Cutoff, Deepest, Done };
+    enum class Step {
+        Enter,
+        AfterGeneration,
+        Next,
+        Try,
+        Exhausted,
+        Return,
+        Back,
+        Cutoff,
+        Deepest,
+        Done
+    };
     NodeStack& nodes = search.nodes;
     int16_t base[DeepestLevel + 1] = {};  // the base value of each level's generation
     int n = 0;
-    int16_t r = 0;        // the value being passed up
+    int16_t r = 0;         // the value being passed up
     MoveIndex m = NoMove;  // the Move being tried at level n
     // Whether level n's current Move stands on the board. A Move judged by its score alone is
     // never made: making it and taking it back would leave the position, the node's rights and
@@ -163,7 +174,8 @@ void searchFromRoot(bool keepLists) {
                 search.margin = wrap16(search.margin - search.marginStep);
                 N.legalCount &= 0xFF;
                 if (N.legalCount == 0)
-                    r = kingAttacked(position.sideToMove) ? wrap16(-search.mateCounter) : search.drawScore;
+                    r = kingAttacked(position.sideToMove) ? wrap16(-search.mateCounter)
+                                                          : search.drawScore;
                 else
                     r = N.bestScore;
                 step = Step::Return;
@@ -240,8 +252,7 @@ void searchFromRoot(bool keepLists) {
                 break;
             }
 
-            case Step::Done:
-                return;
+            case Step::Done: return;
         }
     }
 }
@@ -276,6 +287,5 @@ bool isIllegalAtRoot(MoveIndex index) {
 }
 
 void installProgressHooks(ProgressHooks installed) { hooks = installed; }
-
 
 }  // namespace tavlo

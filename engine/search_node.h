@@ -6,26 +6,26 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/move.h"
-#include "engine/move_order.h"
 #include "engine/engine.h"
 #include "engine/engine_state.h"
+#include "engine/move.h"
+#include "engine/move_order.h"
 
 namespace tavlo {
 
 struct SearchNode {
-    MoveIndex currentMove;      // the Move made at this node while its child is searched
-    MoveIndex listEnd;          // just past this node's list; the child's list starts here
+    MoveIndex currentMove;  // the Move made at this node while its child is searched
+    MoveIndex listEnd;      // just past this node's list; the child's list starts here
     int16_t bestScore;
     MoveIndex bestMove;
     uint16_t moveCount;
-    int16_t movesLeft;          // below 0: no further Move may be tried
-    uint16_t legalCount;        // read in its low 8 bits by the search
-    uint8_t epSquare;           // made by currentMove; 0 or NoEpSquare for none
+    int16_t movesLeft;    // below 0: no further Move may be tried
+    uint16_t legalCount;  // read in its low 8 bits by the search
+    uint8_t epSquare;     // made by currentMove; 0 or NoEpSquare for none
     CastlingRights castlingRights;
     int16_t mobilityTerm;
     int16_t pieceWeight;
-    uint8_t killer[2];          // to and from (flags included) of the last cutoff one level down
+    uint8_t killer[2];  // to and from (flags included) of the last cutoff one level down
     MoveIndex killerMove;
     int16_t captureSum;
     int16_t destinationSum;
@@ -77,7 +77,8 @@ inline SearchNode& rootNode() { return search.nodes.level(0); }
 // of search.nodes below the parent record.
 inline std::span<Move> listOf(const SearchNode& node) {
     const SearchNode& parent = (&node)[-1];
-    return {&search.arena.records[parent.listEnd], static_cast<size_t>(node.listEnd - parent.listEnd)};
+    return {&search.arena.records[parent.listEnd],
+            static_cast<size_t>(node.listEnd - parent.listEnd)};
 }
 
 // Selects the node's untried Move with the largest orderKey (the later on ties); counts

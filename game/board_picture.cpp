@@ -34,7 +34,9 @@ void showBoard() {
         const PieceId piece = isOnBoard(square) ? pieceAt(static_cast<Square>(square)) : 0;
         const int offset = piece != 0 ? pictureOffset(pieceType(piece)) : -1;
         picture.slots[square] =
-            offset < 0 ? NoPicture : static_cast<uint8_t>(offset + (colourOf(piece) ? SlotBlackPieces : SlotWhitePieces));
+            offset < 0 ? NoPicture
+                       : static_cast<uint8_t>(
+                             offset + (colourOf(piece) ? SlotBlackPieces : SlotWhitePieces));
     }
     drawBoard(picture);
 }

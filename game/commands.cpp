@@ -80,7 +80,8 @@ PlayStep replayMove() {
     GameHistory& h = game.history;
     // The record must be a legal Move of the position (after a load the en-passant square that
     // an en-passant capture needs is gone).
-    const MoveIndex index = h.historyPos < h.historyEnd ? findRootMove(h.records[h.historyPos]) : NoMove;
+    const MoveIndex index =
+        h.historyPos < h.historyEnd ? findRootMove(h.records[h.historyPos]) : NoMove;
     if (index == NoMove || !isLegalRootMove(index)) {
         errorSound();
         return PlayStep::Input;
@@ -106,11 +107,13 @@ PlayStep listRootMoves() {
 
     // The legal root Moves, best first by the last search's values.
     orderRootMoves(listingOrder);
-    const uint16_t offset = gameSideToMove() == WhiteToMove ? MoveLineWhiteOffset : MoveLineBlackOffset;
+    const uint16_t offset =
+        gameSideToMove() == WhiteToMove ? MoveLineWhiteOffset : MoveLineBlackOffset;
     for (uint16_t i = 0; i < listingOrder.count; ++i) {
         const MoveIndex index = listingOrder.indices[i];
         previewRootMove(index);
-        formatDigits(game.moveLine.text + MoveLineNumberOffset, static_cast<uint16_t>(listingOrder.count - i), 3);
+        formatDigits(game.moveLine.text + MoveLineNumberOffset,
+                     static_cast<uint16_t>(listingOrder.count - i), 3);
         std::memcpy(game.moveLine.text + offset, moveText(rootMove(index)).text, sizeof(MoveText));
         drawMoveLine();
         redrawBoard();
@@ -132,43 +135,27 @@ PlayStep listRootMoves() {
 
 PlayStep handleKey(uint16_t code) {
     switch (code) {
-        case KeyEscape:
-            return PlayStep::Quit;
-        case 'R':
-            return PlayStep::Restart;
+        case KeyEscape: return PlayStep::Quit;
+        case 'R': return PlayStep::Restart;
         case 'M':
             pressButton(muoviButton());
             clickSound();
             releaseButton(muoviButton());
             game.play.playFlags = 0;
             return PlayStep::EngineMove;
-        case 'G':
-            game.play.playFlags ^= AutoPlay;
-            return PlayStep::EngineMove;
-        case KeyEnter:
-            game.play.playFlags = EngineHold;
-            return PlayStep::EngineMove;
-        case 'X':
-            return listRootMoves();
+        case 'G': game.play.playFlags ^= AutoPlay; return PlayStep::EngineMove;
+        case KeyEnter: game.play.playFlags = EngineHold; return PlayStep::EngineMove;
+        case 'X': return listRootMoves();
         case 'I':
             setBoardFlipped(boardFlipped() ^ 1);
             redrawBoard();
             return PlayStep::Input;
-        case '<':
-            return takeBack();
-        case '>':
-            return replayMove();
-        case 'S':
-            saveGame();
-            return PlayStep::Input;
-        case 'C':
-            return loadCommand();
-        case 'U':
-            game.flags.secondFlagByte ^= 0x07;
-            return PlayStep::Input;
-        case 'D':
-            game.flags.firstFlagByte ^= 0x80;
-            return PlayStep::Input;
+        case '<': return takeBack();
+        case '>': return replayMove();
+        case 'S': saveGame(); return PlayStep::Input;
+        case 'C': return loadCommand();
+        case 'U': game.flags.secondFlagByte ^= 0x07; return PlayStep::Input;
+        case 'D': game.flags.firstFlagByte ^= 0x80; return PlayStep::Input;
         case '+':
             if (searchLevel() + 1 <= MaxSearchLevel) setSearchLevel(searchLevel() + 1);
             return PlayStep::Input;

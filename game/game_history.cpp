@@ -1,8 +1,8 @@
 #include "game/game_history.h"
 
-#include "game/game.h"
-
 #include <cstring>
+
+#include "game/game.h"
 
 namespace tavlo {
 

@@ -71,7 +71,8 @@ void showMoveLine(const Move& move) {
 void drawSearchFigures(const Move& move) {
     const ColourPair colours = textColours();
     const SearchFigures figures = searchFigures();
-    drawNumber(GeneratedX, GeneratedY, colours, GeneratedBoxPieces, static_cast<int32_t>(figures.generatedTotal));
+    drawNumber(GeneratedX, GeneratedY, colours, GeneratedBoxPieces,
+               static_cast<int32_t>(figures.generatedTotal));
     drawNumber(TriedX, TriedY, colours, TriedBoxPieces, static_cast<int32_t>(figures.triedTotal));
     drawNumber(ValueX, ValueY, colours, ValueBoxPieces, wrap16(-move.searchValue));
 }

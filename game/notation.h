@@ -35,7 +35,6 @@ constexpr uint16_t MoveLineBlackOffset = 16;
 constexpr MoveLine InitialMoveLine = {"\r\n   .                       "};
 static_assert(InitialMoveLine.text[28] == ' ' && InitialMoveLine.text[29] == 0);
 
-
 // Made after the Move has been played: the letter is the moving piece's type at that moment.
 MoveText moveText(const Move& move);
 // Enters the Move (just made) into the move line and draws the line, the search

@@ -41,7 +41,8 @@ PlayStep turn() {
     game.play.selectedPiece = 0;
     platform::showPointer();
     tickSound();
-    if (game.play.fileNumber < AutoPlayFileLimit && !platform::keyWaiting() && (game.play.playFlags & AutoPlay))
+    if (game.play.fileNumber < AutoPlayFileLimit && !platform::keyWaiting() &&
+        (game.play.playFlags & AutoPlay))
         return PlayStep::EngineMove;
     game.play.playFlags ^= TurnParity;
     return game.play.playFlags == 0 ? PlayStep::EngineMove : PlayStep::Input;

@@ -27,7 +27,9 @@ void put16(uint8_t (&bytes)[2], uint16_t value) {
     bytes[0] = static_cast<uint8_t>(value);
     bytes[1] = static_cast<uint8_t>(value >> 8);
 }
-uint16_t get16(const uint8_t (&bytes)[2]) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+uint16_t get16(const uint8_t (&bytes)[2]) {
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
 
 // The engine's part of the image, field by field.
 void engineOfImage(const SavedGame& image, EngineSnapshot& e) {
@@ -45,7 +47,9 @@ void engineOfImage(const SavedGame& image, EngineSnapshot& e) {
     e.searchLevel = image.searchLevel;
 }
 
-uint16_t historyOffset(uint16_t index) { return static_cast<uint16_t>(HistoryImageOffset + sizeof(Move) * index); }
+uint16_t historyOffset(uint16_t index) {
+    return static_cast<uint16_t>(HistoryImageOffset + sizeof(Move) * index);
+}
 
 // The history index of an image offset, or -1 when the offset names no record boundary.
 int historyIndex(uint16_t offset) {
@@ -124,12 +128,14 @@ bool isAcceptableSavedGame(const SavedGame& image) {
     const auto isSide = [](uint8_t side) { return side == WhiteToMove || side == BlackToMove; };
     if (!isSide(image.gameSideToMove) || !isSide(image.sideToMove)) return false;
     // The weights are a constant table, stored only to keep the image's layout.
-    if (std::memcmp(&image.mobilityWeights, &InitialMobilityWeights, sizeof(MobilityWeights)) != 0) return false;
+    if (std::memcmp(&image.mobilityWeights, &InitialMobilityWeights, sizeof(MobilityWeights)) != 0)
+        return false;
     const int pos = historyIndex(image.historyPosOffset);
     const int end = historyIndex(image.historyEndOffset);
     if (pos < 0 || end < 0 || pos > end) return false;
     engineOfImage(image, savedGameArea.engine);
-    return isPlayableGame(savedGameArea.engine, std::span<const Move>(image.history, static_cast<size_t>(end)),
+    return isPlayableGame(savedGameArea.engine,
+                          std::span<const Move>(image.history, static_cast<size_t>(end)),
                           static_cast<unsigned>(pos));
 }
 

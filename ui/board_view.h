@@ -17,9 +17,9 @@ struct BoardPicture {
 constexpr uint8_t NotDrawn = 1;  // a shadow byte that no square's picture ever is
 
 struct BoardView {
-    uint8_t boardFlipped;  // bit 0: shown from Black's side; kept across games
-    uint8_t drawnFlipped;  // boardFlipped when the board was last drawn
-    BoardPicture shadow;   // the picture as each square was last drawn
+    uint8_t boardFlipped;     // bit 0: shown from Black's side; kept across games
+    uint8_t drawnFlipped;     // boardFlipped when the board was last drawn
+    BoardPicture shadow;      // the picture as each square was last drawn
     uint32_t squaresPainted;  // drawSquare calls since the last reset, for tests
 };
 

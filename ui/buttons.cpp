@@ -1,10 +1,10 @@
 #include "ui/buttons.h"
 
+#include "platform/platform.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
 #include "ui/layout.h"
-#include "platform/platform.h"
-#include "ui/display.h"
 
 namespace tavlo {
 
@@ -43,8 +43,8 @@ void drawButton(Button& button) {
     const uint16_t offset = pressed ? 2 : 0;
     drawImage(button.x, button.y, OwnColours, pressed ? button.downSlot : button.upSlot);
     if (button.label != nullptr) {
-        drawText(static_cast<uint16_t>(button.x + 7 + offset), static_cast<uint16_t>(button.y + 4 + offset),
-                 textColours(), button.label);
+        drawText(static_cast<uint16_t>(button.x + 7 + offset),
+                 static_cast<uint16_t>(button.y + 4 + offset), textColours(), button.label);
     }
     platform::showPointer();
 }

@@ -1,10 +1,10 @@
 #include "ui/clock_view.h"
 
 #include "platform/platform.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
 #include "ui/layout.h"
-#include "ui/display.h"
 
 namespace tavlo {
 

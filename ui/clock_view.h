@@ -9,10 +9,9 @@
 namespace tavlo {
 
 struct ClockView {
-    char timeText[9];    // "hh:mm:ss"; only the six digits are ever rewritten
-    char spinnerText[2]; // indicator character code (0-15 between refreshes), then zero
+    char timeText[9];     // "hh:mm:ss"; only the six digits are ever rewritten
+    char spinnerText[2];  // indicator character code (0-15 between refreshes), then zero
 };
-
 
 // Back to the program's start: "00:00:00", indicator code 0.
 void resetClockView();

@@ -1,9 +1,9 @@
 #include "ui/draw.h"
 
-#include "ui/image_store.h"
 #include "platform/platform.h"
-#include "ui/screen.h"
 #include "ui/display.h"
+#include "ui/image_store.h"
+#include "ui/screen.h"
 
 namespace tavlo {
 
@@ -30,7 +30,8 @@ void drawImage(uint16_t x, uint16_t y, ColourPair colours, uint16_t slot) {
     // 1-bit images are stored 16 pixels wide, two bytes a row.
     const bool fourBit = entry.depth == 4;
     const uint32_t rowBytes = fourBit ? entry.width / 2u : OneBitRowBytes;
-    const uint32_t columns = fourBit ? rowBytes * 2 : (entry.width >= 16 ? 16u : entry.width / 8u * 8u);
+    const uint32_t columns =
+        fourBit ? rowBytes * 2 : (entry.width >= 16 ? 16u : entry.width / 8u * 8u);
     // An entry that would reach past the store draws nothing.
     if (entry.dataOffset + rowBytes * entry.height > ImageStoreSize) return;
 
@@ -56,13 +57,15 @@ void drawText(uint16_t x, uint16_t y, ColourPair colours, const char* text) {
     for (const char* c = text; *c != 0; ++c) {
         uint8_t code = static_cast<uint8_t>(*c);
         // Codes from 128 have no glyph; they only move the pen.
-        if (code <= GlyphCount) drawImage(pen, y, colours, static_cast<uint16_t>(SlotGlyphBase + code));
+        if (code <= GlyphCount)
+            drawImage(pen, y, colours, static_cast<uint16_t>(SlotGlyphBase + code));
         pen = static_cast<uint16_t>(pen + GlyphAdvance[code]);
         if (static_cast<int16_t>(pen) >= static_cast<int16_t>(ScreenWidth)) return;
     }
 }
 
-void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count, uint16_t firstSlot) {
+void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count,
+               uint16_t firstSlot) {
     if (count == 0) return;
     uint16_t px = static_cast<uint16_t>(x - 5);
     uint16_t py = static_cast<uint16_t>(y - 5);
@@ -78,7 +81,8 @@ void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count,
 const char* formatNumber(int32_t value) {
     char* text = display.drawState.numberText;
     // The magnitude as unsigned, so that -2 147 483 648 has one too.
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     int position = 13;
     int start = 13;
     text[13] = '0';

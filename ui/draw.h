@@ -44,7 +44,8 @@ constexpr GlyphAdvanceTable buildGlyphAdvance() {
     GlyphAdvanceTable table{};
     for (uint16_t& a : table.advance) a = 8;
     auto set = [&table](uint16_t width, const char* characters) {
-        for (const char* c = characters; *c != 0; ++c) table.advance[static_cast<uint8_t>(*c)] = width;
+        for (const char* c = characters; *c != 0; ++c)
+            table.advance[static_cast<uint8_t>(*c)] = width;
     };
     set(4, " ");
     set(5, "',.`|");
@@ -68,7 +69,8 @@ void drawImage(uint16_t x, uint16_t y, ColourPair colours, uint16_t slot);
 void drawText(uint16_t x, uint16_t y, ColourPair colours, const char* text);
 // First piece at (x - 5, y - 5), then `count` middle pieces each (dx, dy) further, the last
 // piece over the last middle piece; nothing at all when count is 0. Colours (4, 0).
-void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count, uint16_t firstSlot);
+void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count,
+               uint16_t firstSlot);
 // A text box of `count` middle pieces with the value in it: "." between thousands, the minus
 // sign after the digits. Hides the pointer for itself.
 void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int32_t value);

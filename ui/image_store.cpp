@@ -36,9 +36,11 @@ uint8_t mapNibbles(uint8_t byte) {
 bool readRows(std::FILE* file, const ImageEntry& entry, uint32_t fileRowBytes) {
     uint8_t* out = storeBytes() + display.images.fillPosition;
     for (uint32_t row = 0; row < entry.height; ++row) {
-        if (std::fread(display.images.rowBuffer, 1, fileRowBytes, file) != fileRowBytes) return false;
+        if (std::fread(display.images.rowBuffer, 1, fileRowBytes, file) != fileRowBytes)
+            return false;
         if (entry.depth == 4) {
-            for (uint32_t i = 0; i < fileRowBytes; ++i) *out++ = mapNibbles(display.images.rowBuffer[i]);
+            for (uint32_t i = 0; i < fileRowBytes; ++i)
+                *out++ = mapNibbles(display.images.rowBuffer[i]);
         } else {
             *out++ = display.images.rowBuffer[0];
             *out++ = display.images.rowBuffer[1];
@@ -85,7 +87,8 @@ bool decodeBmp(std::FILE* file, uint16_t slot) {
     entry.dataOffset = display.images.fillPosition;
     const uint32_t fileRowBytes = entry.depth == 4 ? entry.width / 2u : OneBitFileRowBytes;
     const uint32_t total = storedRowBytes(entry) * entry.height;
-    if (display.images.fillPosition < DirectorySize || display.images.fillPosition + total > ImageStoreSize)
+    if (display.images.fillPosition < DirectorySize ||
+        display.images.fillPosition + total > ImageStoreSize)
         return false;
     if (std::fseek(file, pixelOffset, SEEK_SET) != 0 || !readRows(file, entry, fileRowBytes))
         return false;
@@ -123,7 +126,9 @@ BmpStatus loadBmp(const char* fileName, uint16_t slot) {
 uint16_t loadGlyphs() {
     uint16_t refused = 0;
     for (uint16_t n = GlyphCount; n >= 1; --n)
-        if (loadBmp(glyphFileName(n).text, static_cast<uint16_t>(SlotGlyphBase + n)) == BmpStatus::Refused) ++refused;
+        if (loadBmp(glyphFileName(n).text, static_cast<uint16_t>(SlotGlyphBase + n)) ==
+            BmpStatus::Refused)
+            ++refused;
     return refused;
 }
 
@@ -144,7 +149,8 @@ bool readImageCache() {
 bool writeImageCache() {
     std::FILE* file = std::fopen(CacheFileName, "wb");
     if (file == nullptr) return false;
-    bool written = std::fwrite(storeBytes(), 1, display.images.fillPosition, file) == display.images.fillPosition;
+    bool written = std::fwrite(storeBytes(), 1, display.images.fillPosition, file) ==
+                   display.images.fillPosition;
     if (std::fclose(file) != 0) written = false;
     if (!written) std::remove(CacheFileName);  // no part of a cache is left to be read
     return written;

@@ -15,9 +15,7 @@ void enterGraphics() {
     platform::enterGraphicsMode(&display.screen.pixels[0][0]);
 }
 
-void leaveGraphics() {
-    platform::leaveGraphicsMode();
-}
+void leaveGraphics() { platform::leaveGraphicsMode(); }
 
 void putPixel(uint16_t x, uint16_t y, uint8_t colour) {
     if (x >= ScreenWidth || y >= ScreenHeight) return;

@@ -14,7 +14,6 @@ struct Screen {
     uint8_t pixels[ScreenHeight][ScreenWidth];
 };
 
-
 // Switches to the graphics screen (cleared to colour 0) and hands the screen memory to the
 // platform. Called once each time a game is started.
 void enterGraphics();

@@ -35,7 +35,8 @@ void RootGeneration(benchmark::State& state) {
             benchmark::DoNotOptimize(rootNode().listEnd);
         }
     }
-    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
+    state.counters["moves/s"] =
+        benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
 }
 BENCHMARK(RootGeneration)->Unit(benchmark::kMillisecond);
 

@@ -36,7 +36,8 @@ uint64_t searchOnce(benchmark::State& state, const char* fen, int level) {
 void FullSearch(benchmark::State& state, const char* fen) {
     uint64_t generated = 0;
     for (auto _ : state) generated += searchOnce(state, fen, static_cast<int>(state.range(0)));
-    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
+    state.counters["moves/s"] =
+        benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
     state.counters["generated"] = static_cast<double>(search.generatedTotal);
 }
 
@@ -44,16 +45,23 @@ void FullSearch(benchmark::State& state, const char* fen) {
 void PositionSet(benchmark::State& state) {
     uint64_t generated = 0;
     for (auto _ : state)
-        for (const char* fen : positionSet()) generated += searchOnce(state, fen, static_cast<int>(state.range(0)));
-    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
+        for (const char* fen : positionSet())
+            generated += searchOnce(state, fen, static_cast<int>(state.range(0)));
+    state.counters["moves/s"] =
+        benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
 }
 
 const int registered = [] {
     for (int level : {4, 6, 8, 10, 12})
         benchmark::RegisterBenchmark("InitialPosition", FullSearch, "startpos")
-            ->Arg(level)->Unit(benchmark::kMillisecond)->Iterations(level >= 10 ? 1 : 3);
+            ->Arg(level)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(level >= 10 ? 1 : 3);
     for (int level : {4, 6, 8})
-        benchmark::RegisterBenchmark("PositionSet", PositionSet)->Arg(level)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("PositionSet", PositionSet)
+            ->Arg(level)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     return 0;
 }();
 

@@ -44,7 +44,8 @@ struct HeadlessState {
 HeadlessState state;
 
 bool isMouseEvent(const headless::Event& e) {
-    return std::holds_alternative<headless::Move>(e) || std::holds_alternative<headless::Press>(e) ||
+    return std::holds_alternative<headless::Move>(e) ||
+           std::holds_alternative<headless::Press>(e) ||
            std::holds_alternative<headless::Release>(e);
 }
 
@@ -164,10 +165,11 @@ uint16_t readReleases() {
     // never end: stop the test with the reason instead of hanging.
     state.idleReleaseReads = (scripted || count != 0) ? 0 : state.idleReleaseReads + 1;
     if (state.idleReleaseReads == StuckReleaseReads) {
-        std::fprintf(stderr,
-                     "headless platform: %u reads of the left-button releases with no mouse event left "
-                     "in the script; the program waits for a release that will never come\n",
-                     StuckReleaseReads);
+        std::fprintf(
+            stderr,
+            "headless platform: %u reads of the left-button releases with no mouse event left "
+            "in the script; the program waits for a release that will never come\n",
+            StuckReleaseReads);
         std::abort();
     }
     return count;

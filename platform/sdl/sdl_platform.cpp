@@ -30,8 +30,8 @@ struct ArgbPalette {
 constexpr ArgbPalette Palette = [] {
     ArgbPalette palette{};
     for (int i = 0; i < 16; ++i)
-        palette.colours[i] = 0xFF000000u | uint32_t{VgaPalette[i].r} << 16 | uint32_t{VgaPalette[i].g} << 8 |
-                             VgaPalette[i].b;
+        palette.colours[i] = 0xFF000000u | uint32_t{VgaPalette[i].r} << 16 |
+                             uint32_t{VgaPalette[i].g} << 8 | VgaPalette[i].b;
     return palette;
 }();
 
@@ -105,12 +105,22 @@ bool keyCodeOf(const SDL_Keysym& key, uint8_t& code) {
         case SDLK_KP_ENTER: code = 13; return true;
         case SDLK_BACKSPACE: code = 8; return true;
         case SDLK_TAB: code = 9; return true;
-        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL:
-        case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
-        case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK: case SDLK_MODE:
-            return false;  // modifiers alone make no key
-        case SDLK_KP_DIVIDE: case SDLK_KP_MULTIPLY: case SDLK_KP_MINUS: case SDLK_KP_PLUS:
-            return false;  // arrive as text
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK:
+        case SDLK_MODE: return false;  // modifiers alone make no key
+        case SDLK_KP_DIVIDE:
+        case SDLK_KP_MULTIPLY:
+        case SDLK_KP_MINUS:
+        case SDLK_KP_PLUS: return false;  // arrive as text
         default: break;
     }
     if ((key.mod & KMOD_CTRL) && sym >= 'a' && sym <= 'z') {
@@ -172,8 +182,10 @@ int handleEvents() {
         switch (e.type) {
             case SDL_QUIT: closeWindow(); break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeWindow();
-                else state.redraw = true;
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    closeWindow();
+                else
+                    state.redraw = true;
                 break;
             case SDL_TEXTINPUT: queueText(e.text.text); break;
             case SDL_KEYDOWN: {
@@ -213,7 +225,8 @@ void showFrame() {
     int pitch = 0;
     if (SDL_LockTexture(state.texture, nullptr, &texturePixels, &pitch) != 0) return;
     for (int y = 0; y < ScreenHeight; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texturePixels) + y * pitch);
+        uint32_t* row =
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texturePixels) + y * pitch);
         const uint8_t* source = state.lastShown + y * ScreenWidth;
         for (int x = 0; x < ScreenWidth; ++x) row[x] = Palette.colours[source[x] & 0x0F];
     }
@@ -239,7 +252,8 @@ void poll() {
 }
 
 void applyPointerVisibility() {
-    if (state.started & SDL_INIT_VIDEO) SDL_ShowCursor(state.pointerCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    if (state.started & SDL_INIT_VIDEO)
+        SDL_ShowCursor(state.pointerCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void createWindow() {
@@ -252,8 +266,8 @@ void createWindow() {
     if (state.renderer == nullptr) fail("cannot draw in the window", SDL_GetError());
     // The logical size letterboxes the screen and maps mouse events to screen pixels.
     SDL_RenderSetLogicalSize(state.renderer, ScreenWidth, ScreenHeight);
-    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                      ScreenWidth, ScreenHeight);
+    state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
     if (state.texture == nullptr) fail("cannot draw in the window", SDL_GetError());
     SDL_StartTextInput();
 }

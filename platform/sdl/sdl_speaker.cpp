@@ -18,7 +18,7 @@ namespace {
 // Tones above hearing are played as silence rather than folded back into audible noise.
 constexpr double HighestAudibleHz = 20000.0;
 constexpr double Amplitude = 6000.0;  // of 32767: clearly heard, never loud
-constexpr int DeviceSamples = 480;  // 10 ms at 48 kHz
+constexpr int DeviceSamples = 480;    // 10 ms at 48 kHz
 constexpr size_t ChunkSamples = 2048;
 constexpr uint8_t SpeakerOnBits = 0x03;  // timer gate and speaker data
 
@@ -29,9 +29,9 @@ struct Speaker {
     int deviceSamples = DeviceSamples;
     uint8_t state = 0;  // the emulated speaker-control byte
     uint16_t divisor = 0;
-    double phase = 0.0;         // of the square wave, in cycles
-    double sampleCarry = 0.0;   // part of a sample owed by the previous delay
-    bool queued = false;        // audio was queued since the last wait
+    double phase = 0.0;        // of the square wave, in cycles
+    double sampleCarry = 0.0;  // part of a sample owed by the previous delay
+    bool queued = false;       // audio was queued since the last wait
     int16_t chunk[ChunkSamples];
 };
 
@@ -47,7 +47,8 @@ bool audioReady() {
         want.channels = 1;
         want.samples = DeviceSamples;
         SDL_AudioSpec have{};
-        speaker.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        speaker.device =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         if (speaker.device == 0) return false;  // no sound: effects are skipped
         speaker.rate = have.freq;
         speaker.deviceSamples = have.samples;
@@ -65,7 +66,8 @@ double squareIntegral(double x) {
 
 void queueSamples(size_t count) {
     const double hz = speaker.divisor == 0 ? 0.0 : PitClock / static_cast<double>(speaker.divisor);
-    const bool sounding = (speaker.state & SpeakerOnBits) == SpeakerOnBits && hz > 0.0 && hz <= HighestAudibleHz;
+    const bool sounding =
+        (speaker.state & SpeakerOnBits) == SpeakerOnBits && hz > 0.0 && hz <= HighestAudibleHz;
     const double step = hz / speaker.rate;  // cycles per sample, below one half when sounding
     while (count > 0) {
         const size_t n = count < ChunkSamples ? count : ChunkSamples;
@@ -91,10 +93,12 @@ void waitUntilPlayed() {
     if (!speaker.queued) return;
     // A device that stops playing (unplugged, say) must not hold the program: the wait ends
     // a little after the queued sound should have finished, whatever the device says.
-    const Uint32 queuedMs = SDL_GetQueuedAudioSize(speaker.device) / sizeof(int16_t) * 1000 / speaker.rate;
+    const Uint32 queuedMs =
+        SDL_GetQueuedAudioSize(speaker.device) / sizeof(int16_t) * 1000 / speaker.rate;
     const Uint64 giveUp = SDL_GetTicks64() + queuedMs + 500;
     while (SDL_GetQueuedAudioSize(speaker.device) > 0) {
-        if (SDL_GetAudioDeviceStatus(speaker.device) != SDL_AUDIO_PLAYING || SDL_GetTicks64() > giveUp) {
+        if (SDL_GetAudioDeviceStatus(speaker.device) != SDL_AUDIO_PLAYING ||
+            SDL_GetTicks64() > giveUp) {
             SDL_ClearQueuedAudio(speaker.device);
             break;
         }

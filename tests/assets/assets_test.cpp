@@ -14,9 +14,9 @@
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/display.h"
 
 namespace tavlo {
 namespace {
@@ -39,14 +39,17 @@ struct Size {
 
 // The size each named image must have for its place on the screen.
 const std::map<std::string, Size> NamedSizes = {
-    {"p_su.bmp", {72, 24}},    {"p_giu.bmp", {72, 24}},    {"p_sinv.bmp", {72, 24}},   {"p_ginv.bmp", {72, 24}},
-    {"p_sann.bmp", {72, 24}},  {"p_gann.bmp", {72, 24}},   {"p_srip.bmp", {72, 24}},   {"p_grip.bmp", {72, 24}},
-    {"p_spiu.bmp", {24, 24}},  {"p_gpiu.bmp", {24, 24}},   {"p_smeno.bmp", {24, 24}},  {"p_gmeno.bmp", {24, 24}},
-    {"v_txti.bmp", {8, 24}},   {"v_txtc.bmp", {8, 24}},    {"v_txtf.bmp", {8, 24}},    {"v_logoi.bmp", {8, 8}},
-    {"v_logoc.bmp", {8, 8}},   {"v_logof.bmp", {8, 8}},    {"bianca.bmp", {48, 48}},   {"nera.bmp", {48, 48}},
-    {"bre.bmp", {48, 48}},     {"btorre.bmp", {48, 48}},   {"bregina.bmp", {48, 48}},  {"bcavallo.bmp", {48, 48}},
-    {"balfiere.bmp", {48, 48}}, {"bpedone.bmp", {48, 48}}, {"nre.bmp", {48, 48}},      {"ntorre.bmp", {48, 48}},
-    {"nregina.bmp", {48, 48}}, {"ncavallo.bmp", {48, 48}}, {"nalfiere.bmp", {48, 48}}, {"npedone.bmp", {48, 48}},
+    {"p_su.bmp", {72, 24}},     {"p_giu.bmp", {72, 24}},   {"p_sinv.bmp", {72, 24}},
+    {"p_ginv.bmp", {72, 24}},   {"p_sann.bmp", {72, 24}},  {"p_gann.bmp", {72, 24}},
+    {"p_srip.bmp", {72, 24}},   {"p_grip.bmp", {72, 24}},  {"p_spiu.bmp", {24, 24}},
+    {"p_gpiu.bmp", {24, 24}},   {"p_smeno.bmp", {24, 24}}, {"p_gmeno.bmp", {24, 24}},
+    {"v_txti.bmp", {8, 24}},    {"v_txtc.bmp", {8, 24}},   {"v_txtf.bmp", {8, 24}},
+    {"v_logoi.bmp", {8, 8}},    {"v_logoc.bmp", {8, 8}},   {"v_logof.bmp", {8, 8}},
+    {"bianca.bmp", {48, 48}},   {"nera.bmp", {48, 48}},    {"bre.bmp", {48, 48}},
+    {"btorre.bmp", {48, 48}},   {"bregina.bmp", {48, 48}}, {"bcavallo.bmp", {48, 48}},
+    {"balfiere.bmp", {48, 48}}, {"bpedone.bmp", {48, 48}}, {"nre.bmp", {48, 48}},
+    {"ntorre.bmp", {48, 48}},   {"nregina.bmp", {48, 48}}, {"ncavallo.bmp", {48, 48}},
+    {"nalfiere.bmp", {48, 48}}, {"npedone.bmp", {48, 48}},
 };
 
 uint16_t slotOf(const std::string& file) {
@@ -80,13 +83,14 @@ bool allColour(uint16_t slot, int x0, int y0, int x1, int y1, uint8_t colour) {
 // Loads the committed assets once, the way the game does at its first start, in a directory of
 // its own so that the cache file lands there.
 class AssetsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         std::string pattern = (fs::temp_directory_path() / "tavlo-assets-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
         for (const auto& entry : fs::directory_iterator(AssetsDir))
-            if (entry.path().extension() == ".bmp") fs::copy_file(entry.path(), dir_ / entry.path().filename());
+            if (entry.path().extension() == ".bmp")
+                fs::copy_file(entry.path(), dir_ / entry.path().filename());
         fs::path previous = fs::current_path();
         fs::current_path(dir_);
         platform::headless::reset();
@@ -237,7 +241,8 @@ TEST_F(AssetsTest, PiecesStandOnOpaqueSquaresInTheirOwnColours) {
                 for (uint8_t c : colours) n += pixelOf(slot, x, y) == c;
         return n;
     };
-    for (uint16_t square : {SlotLightSquare, SlotDarkSquare}) EXPECT_EQ(count(square, {KeyColour}), 0);
+    for (uint16_t square : {SlotLightSquare, SlotDarkSquare})
+        EXPECT_EQ(count(square, {KeyColour}), 0);
     for (uint16_t i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const uint16_t white = static_cast<uint16_t>(SlotWhitePieces + i);

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     if (out == nullptr) return 1;
     std::fprintf(out, "P6\n%d %d\n255\n", ScreenWidth, ScreenHeight);
     for (int y = 0; y < ScreenHeight; ++y)
-        for (int x = 0; x < ScreenWidth; ++x) std::fwrite(&platform::VgaPalette[display.screen.pixels[y][x] & 0x0F], 1, 3, out);
+        for (int x = 0; x < ScreenWidth; ++x)
+            std::fwrite(&platform::VgaPalette[display.screen.pixels[y][x] & 0x0F], 1, 3, out);
     return std::fclose(out) == 0 ? 0 : 1;
 }

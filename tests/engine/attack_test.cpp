@@ -1,5 +1,6 @@
 // The attack test: which enemy pieces attack a square, and what blocks them.
 #include "engine/attack.h"
+
 #include "tests/engine/engine_fixture.h"
 
 namespace tavlo::testing {
@@ -19,21 +20,21 @@ TEST(AttackTest, Cases) {
         {"4r2k/8/8/8/4p3/8/8/4K3 w - - 0 1", "e1", 0x80, false},  // enemy pawn between
         {"7k/8/8/8/7q/8/8/4K3 w - - 0 1", "e1", 0x80, true},      // queen on the diagonal h4-e1
         {"7k/8/8/8/7q/6P1/8/4K3 w - - 0 1", "e1", 0x80, false},
-        {"7k/8/8/b7/8/8/8/4K3 w - - 0 1", "e1", 0x80, true},      // bishop a5-e1
-        {"7k/8/8/8/8/5n2/8/4K3 w - - 0 1", "e1", 0x80, true},     // knight f3
-        {"7k/8/8/8/8/3n4/8/4K3 w - - 0 1", "e1", 0x80, true},     // knight d3
-        {"7k/8/8/8/8/4n3/8/4K3 w - - 0 1", "e1", 0x80, false},    // knight e3
-        {"7k/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1", 0x80, true},     // pawn d2
-        {"7k/8/8/8/8/8/5p2/4K3 w - - 0 1", "e1", 0x80, true},     // pawn f2
-        {"7k/8/8/8/8/8/4p3/4K3 w - - 0 1", "e1", 0x80, false},    // pawn e2
-        {"7k/8/8/8/8/8/3P4/4K3 w - - 0 1", "e1", 0x80, false},    // own pawn d2
-        {"4k3/3P4/8/8/8/8/8/4K3 b - - 0 1", "e8", 0xC0, true},    // white pawn d7 against e8
-        {"4k3/5P2/8/8/8/8/8/4K3 b - - 0 1", "e8", 0xC0, true},    // white pawn f7
-        {"7k/8/8/8/8/8/8/R3K3 w - - 0 1", "e1", 0x80, false},     // own rook beside the square
-        {"7k/8/8/8/8/8/8/6Kr w - - 0 1", "a1", 0x80, false},      // the king on g1 blocks
+        {"7k/8/8/b7/8/8/8/4K3 w - - 0 1", "e1", 0x80, true},    // bishop a5-e1
+        {"7k/8/8/8/8/5n2/8/4K3 w - - 0 1", "e1", 0x80, true},   // knight f3
+        {"7k/8/8/8/8/3n4/8/4K3 w - - 0 1", "e1", 0x80, true},   // knight d3
+        {"7k/8/8/8/8/4n3/8/4K3 w - - 0 1", "e1", 0x80, false},  // knight e3
+        {"7k/8/8/8/8/8/3p4/4K3 w - - 0 1", "e1", 0x80, true},   // pawn d2
+        {"7k/8/8/8/8/8/5p2/4K3 w - - 0 1", "e1", 0x80, true},   // pawn f2
+        {"7k/8/8/8/8/8/4p3/4K3 w - - 0 1", "e1", 0x80, false},  // pawn e2
+        {"7k/8/8/8/8/8/3P4/4K3 w - - 0 1", "e1", 0x80, false},  // own pawn d2
+        {"4k3/3P4/8/8/8/8/8/4K3 b - - 0 1", "e8", 0xC0, true},  // white pawn d7 against e8
+        {"4k3/5P2/8/8/8/8/8/4K3 b - - 0 1", "e8", 0xC0, true},  // white pawn f7
+        {"7k/8/8/8/8/8/8/R3K3 w - - 0 1", "e1", 0x80, false},   // own rook beside the square
+        {"7k/8/8/8/8/8/8/6Kr w - - 0 1", "a1", 0x80, false},    // the king on g1 blocks
         {"7k/8/8/8/8/8/8/4K2r w - - 0 1", "a1", 0x80, false},
-        {"7k/8/8/8/8/8/6K1/7r w - - 0 1", "a1", 0x80, true},      // seven steps along the rank
-        {"7k/8/8/8/8/8/8/K7 w - - 0 1", "h8", 0xC0, false},       // corner: rays leave at once
+        {"7k/8/8/8/8/8/6K1/7r w - - 0 1", "a1", 0x80, true},  // seven steps along the rank
+        {"7k/8/8/8/8/8/8/K7 w - - 0 1", "h8", 0xC0, false},   // corner: rays leave at once
     };
     for (const AttackCase& c : cases) {
         setUpFen(c.fen);

@@ -1,9 +1,10 @@
 // Making and unmaking Moves: what each kind changes, and that unmake restores the position
 // byte for byte, checked over many seeded random games.
+#include "engine/make_move.h"
+
 #include <cstring>
 #include <random>
 
-#include "engine/make_move.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace tavlo::testing {
@@ -58,7 +59,8 @@ TEST(MakeMove, Castling) {
         const char* rookTo;
         PieceType rookType;
     };
-    for (const Case& c : {Case{"e1g1", "g1", "h1", "f1", KingSideRook}, Case{"e1c1", "c1", "a1", "d1", QueenSideRook}}) {
+    for (const Case& c : {Case{"e1g1", "g1", "h1", "f1", KingSideRook},
+                          Case{"e1c1", "c1", "a1", "d1", QueenSideRook}}) {
         setUpFen("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
         const Snapshot before = Snapshot::of(rootNode());
         Move& m = rootMove(c.move);
@@ -133,7 +135,8 @@ TEST(MakeMove, RightsMasks) {
 // the Board, every PieceEntry and the node's castling rights and en-passant square.
 TEST(MakeMove, UnmakeRestoresEverythingInRandomGames) {
     std::mt19937 random(20261222);
-    const char* starts[] = {"startpos", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+    const char* starts[] = {"startpos",
+                            "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
                             "r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1",
                             "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1"};
     int checked = 0;

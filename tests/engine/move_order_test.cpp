@@ -1,9 +1,10 @@
 // The search's sorted order of Moves hands them out exactly as selectBest's full scan does, ties,
 // tried Moves and all-equal lists included.
+#include "engine/move_order.h"
+
 #include <random>
 
 #include "engine/make_move.h"
-#include "engine/move_order.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace tavlo::testing {

@@ -10,23 +10,25 @@ using Texts = std::vector<std::string>;
 TEST(Generation, InitialPositionOrder) {
     setUpFen("startpos");
     std::span<Move> moves = rootMoves();
-    EXPECT_EQ(coordinates(moves),
-              (Texts{"e2e3", "e2e4", "d2d3", "d2d4", "f2f3", "f2f4", "c2c3", "c2c4", "g2g3", "g2g4",
-                     "b2b3", "b2b4", "h2h3", "h2h4", "a2a3", "a2a4", "g1h3", "g1f3", "b1c3", "b1a3"}));
+    EXPECT_EQ(coordinates(moves), (Texts{"e2e3", "e2e4", "d2d3", "d2d4", "f2f3", "f2f4", "c2c3",
+                                         "c2c4", "g2g3", "g2g4", "b2b3", "b2b4", "h2h3", "h2h4",
+                                         "a2a3", "a2a4", "g1h3", "g1f3", "b1c3", "b1a3"}));
     EXPECT_EQ(rootNode().moveCount, 20);
     EXPECT_EQ(rootNode().legalCount, 20);
     for (const Move& m : moves) {
         EXPECT_EQ(m.captured, 0);
         const bool doubleStep = (toSquare(m) >> 4) == 4;
-        EXPECT_EQ(kindOf(m), doubleStep ? MoveKind::DoubleStep : MoveKind::Ordinary) << coordinateText(m);
+        EXPECT_EQ(kindOf(m), doubleStep ? MoveKind::DoubleStep : MoveKind::Ordinary)
+            << coordinateText(m);
     }
 }
 
 TEST(Generation, OrderAfterKingsPawn) {
     setUpFen("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
-    EXPECT_EQ(coordinates(rootMoves()),
-              (Texts{"e7e6", "e7e5", "d7d6", "d7d5", "f7f6", "f7f5", "c7c6", "c7c5", "g7g6", "g7g5",
-                     "b7b6", "b7b5", "h7h6", "h7h5", "a7a6", "a7a5", "g8h6", "g8f6", "b8c6", "b8a6"}));
+    EXPECT_EQ(
+        coordinates(rootMoves()),
+        (Texts{"e7e6", "e7e5", "d7d6", "d7d5", "f7f6", "f7f5", "c7c6", "c7c5", "g7g6", "g7g5",
+               "b7b6", "b7b5", "h7h6", "h7h5", "a7a6", "a7a5", "g8h6", "g8f6", "b8c6", "b8a6"}));
 }
 
 TEST(Generation, SpecialMovesCarryTheirFlags) {
@@ -90,11 +92,11 @@ TEST(Generation, QueenSideCastlingConditions) {
     };
     const Case cases[] = {
         {"1r4k1/8/8/8/8/8/8/R3K3 w Q - 0 1", false, true},     // b1 attacked but empty
-        {"3r2k1/8/8/8/8/8/8/R3K3 w Q - 0 1", false, false},   // d1 attacked
-        {"6k1/8/8/8/8/8/8/RN2K3 w Q - 0 1", false, false},    // b1 occupied
-        {"4r1k1/8/8/8/8/8/8/R3K3 w Q - 0 1", false, false},   // e1 attacked
-        {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, false}, // e1 attacked: neither side
-        {"5rk1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true},  // f1 attacked: queen side only
+        {"3r2k1/8/8/8/8/8/8/R3K3 w Q - 0 1", false, false},    // d1 attacked
+        {"6k1/8/8/8/8/8/8/RN2K3 w Q - 0 1", false, false},     // b1 occupied
+        {"4r1k1/8/8/8/8/8/8/R3K3 w Q - 0 1", false, false},    // e1 attacked
+        {"4r1k1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, false},  // e1 attacked: neither side
+        {"5rk1/8/8/8/8/8/8/R3K2R w KQ - 0 1", false, true},    // f1 attacked: queen side only
     };
     for (const Case& c : cases) {
         setUpFen(c.fen);
@@ -152,7 +154,8 @@ TEST(Generation, PromotionsComeInGroupsOfFour) {
             EXPECT_EQ(kindOf(m), MoveKind::Promotion);
             EXPECT_EQ(m.pawnType, WhitePawn);
         }
-    EXPECT_EQ(pawnMoves, (Texts{"b7b8q", "b7b8r", "b7b8n", "b7b8b", "b7a8q", "b7a8r", "b7a8n", "b7a8b"}));
+    EXPECT_EQ(pawnMoves,
+              (Texts{"b7b8q", "b7b8r", "b7b8n", "b7b8b", "b7a8q", "b7a8r", "b7a8n", "b7a8b"}));
 }
 
 TEST(Generation, CastlingRookMovesCarryItsRight) {

@@ -64,9 +64,10 @@ uint64_t countByReplyGeneration(int n, int depth) {
 // perft judges the last ply with the attack test instead of a generation; both must agree,
 // also where kings stand side by side and where a pinned piece or castling is involved.
 TEST(Perft, LastPlyShortcutAgreesWithTheReplyGeneration) {
-    for (const char* fen : {"startpos", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
-                            "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
-                            "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "8/8/8/3k4/8/4K3/8/8 w - - 0 1"}) {
+    for (const char* fen :
+         {"startpos", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1",
+          "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
+          "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "8/8/8/3k4/8/4K3/8/8 w - - 0 1"}) {
         setUpFen(fen);
         ASSERT_TRUE(perftRoot());
         const uint64_t reference = countByReplyGeneration(0, 3);

@@ -1,6 +1,7 @@
 // Move scores, the node's sums, best static Move, killer Move and the mobility term.
-#include "engine/make_move.h"
 #include "engine/scoring.h"
+
+#include "engine/make_move.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace tavlo::testing {

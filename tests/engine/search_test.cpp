@@ -27,8 +27,12 @@ Result search(const std::string& fen, int level, uint8_t mode) {
     tavlo::search.searchLevel = static_cast<uint8_t>(level);
     runEngine(mode);
     const SearchNode& root = rootNode();
-    return {root.bestMove == NoMove ? "none" : coordinateText(moveAt(root.bestMove)), root.bestScore,
-            root.legalCount, tavlo::search.generatedTotal, tavlo::search.triedTotal, tavlo::search.margin};
+    return {root.bestMove == NoMove ? "none" : coordinateText(moveAt(root.bestMove)),
+            root.bestScore,
+            root.legalCount,
+            tavlo::search.generatedTotal,
+            tavlo::search.triedTotal,
+            tavlo::search.margin};
 }
 
 // The root list keyed for another kept-list search, as the analysis command does.
@@ -59,7 +63,8 @@ TEST(Search, KnownFigures) {
         {Mated, 2, {"h7h5", -32765, 0, 5, 6, 0}},  // every Move is refuted alike
         {Stalemate, 2, {"h8g7", -32765, 0, 3, 4, -210}},
     };
-    for (const Case& c : cases) EXPECT_EQ(search(c.fen, c.level, 0x00), c.expected) << c.fen << " level " << c.level;
+    for (const Case& c : cases)
+        EXPECT_EQ(search(c.fen, c.level, 0x00), c.expected) << c.fen << " level " << c.level;
 }
 
 TEST(Search, EveryRootMoveOfTheInitialPositionAveragesToMinus71AtLevel2) {
@@ -80,9 +85,9 @@ TEST(Search, TwoPlyListingFindsTheIllegalMoves) {
     EXPECT_EQ(root.moveCount, 17);
     EXPECT_EQ(root.legalCount, 10);
     EXPECT_EQ(coordinateText(moveAt(root.bestMove)), "e2e8");
-    const std::map<std::string, int16_t> averaged = {{"e2f2", 16380}, {"e2g2", 16379}, {"e2h2", 16379},
-                                                     {"e2d2", 16382}, {"e2c2", 16380}, {"e2b2", 16379},
-                                                     {"e2a2", 16379}};
+    const std::map<std::string, int16_t> averaged = {
+        {"e2f2", 16380}, {"e2g2", 16379}, {"e2h2", 16379}, {"e2d2", 16382},
+        {"e2c2", 16380}, {"e2b2", 16379}, {"e2a2", 16379}};
     for (MoveIndex i = FirstMove; i < root.listEnd; ++i) {
         const Move& m = moveAt(i);
         const auto found = averaged.find(coordinateText(m));
@@ -122,7 +127,8 @@ std::vector<MoveIndex> triedAt(int level) {
 constexpr const char* ManyMoves = "R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1";
 
 TEST(Search, KillerIsTriedBeforeTheBestStaticMove) {
-    for (const char* fen : {ManyMoves, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
+    for (const char* fen :
+         {ManyMoves, "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"}) {
         search(fen, 3, 0x00);
         const SearchNode& node = tavlo::search.nodes.level(1);
         ASSERT_NE(node.killerMove, NoMove) << fen;

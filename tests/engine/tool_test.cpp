@@ -1,10 +1,10 @@
 // The tavlo-engine command line: exact output lines and the refusal of bad input.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -58,7 +58,8 @@ TEST(EngineTool, DivideListsLegalRootMovesInGenerationOrder) {
 TEST(EngineTool, SearchPrintsTheResultAndTheRootList) {
     const ToolRun run = runTool("search startpos 2 0x00");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(firstLine(run.out), "bestmove e2e4 score 156 legal 20 generated 420 tried 21 margin 1575");
+    EXPECT_EQ(firstLine(run.out),
+              "bestmove e2e4 score 156 legal 20 generated 420 tried 21 margin 1575");
     EXPECT_NE(run.out.find("\ne2e4 14 -71 -32768\n"), std::string::npos);
     const ToolRun checks = runTool("search 'R6k/6pp/8/8/8/8/8/6K1 b - - 0 1' 2 0x80");
     EXPECT_EQ(checks.out, "check yes\n");

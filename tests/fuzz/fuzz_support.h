@@ -33,12 +33,12 @@ inline void writeScratchFile(const char* name, const uint8_t* data, size_t size)
     std::fclose(file);
 }
 
-#define FUZZ_CHECK(condition) \
-    do {                      \
-        if (!(condition)) {   \
+#define FUZZ_CHECK(condition)                                       \
+    do {                                                            \
+        if (!(condition)) {                                         \
             std::fprintf(stderr, "check failed: %s\n", #condition); \
-            std::abort();     \
-        }                     \
+            std::abort();                                           \
+        }                                                           \
     } while (0)
 
 }  // namespace tavlo::fuzz

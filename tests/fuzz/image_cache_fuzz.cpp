@@ -5,9 +5,9 @@
 
 #include "platform/headless/headless.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/display.h"
 
 using namespace tavlo;
 
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(entry.dataOffset + rowBytes * entry.height <= length);
         }
     } else {
-        FUZZ_CHECK(std::all_of(storeBytes(), storeBytes() + ImageStoreSize, [](uint8_t b) { return b == 0; }));
+        FUZZ_CHECK(std::all_of(storeBytes(), storeBytes() + ImageStoreSize,
+                               [](uint8_t b) { return b == 0; }));
     }
     FUZZ_CHECK(platform::headless::tones().empty());  // the display never sounds
     for (uint16_t slot = 0; slot < ImageSlotCount; ++slot) {

@@ -6,9 +6,9 @@
 
 #include "platform/headless/headless.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/display.h"
 
 using namespace tavlo;
 
@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     platform::headless::reset();
     resetImages();
-    const uint16_t fill = static_cast<uint16_t>(DirectorySize + (data[0] | data[1] << 8) % (PixelAreaSize + 1));
+    const uint16_t fill =
+        static_cast<uint16_t>(DirectorySize + (data[0] | data[1] << 8) % (PixelAreaSize + 1));
     display.images.fillPosition = fill;
     fuzz::writeScratchFile("image.bmp", data + 2, size - 2);
 

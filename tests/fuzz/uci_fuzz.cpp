@@ -24,7 +24,8 @@ bool isMoveText(const std::string& word) {
     const auto square = [&](size_t at) {
         return word[at] >= 'a' && word[at] <= 'h' && word[at + 1] >= '1' && word[at + 1] <= '8';
     };
-    const bool promotion = word.size() == 5 && std::string("qrnb").find(word[4]) != std::string::npos;
+    const bool promotion =
+        word.size() == 5 && std::string("qrnb").find(word[4]) != std::string::npos;
     return (word.size() == 4 || promotion) && square(0) && square(2);
 }
 

@@ -5,31 +5,34 @@
 
 #include "engine/engine.h"
 #include "game/command_flags.h"
-#include "game/game_history.h"
 #include "game/game.h"
+#include "game/game_history.h"
 #include "game/main_loop.h"
 #include "game/notation.h"
 #include "game/saved_game.h"
 #include "sound/speaker_effects.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/effect_counts.h"
 #include "ui/board_view.h"
 #include "ui/display.h"
 #include "ui/layout.h"
-#include "tests/support/effect_counts.h"
 
 namespace tavlo::test {
 namespace {
 
 class CommandsTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         setSearchLevel(2);
     }
     static uint32_t errors() { return countErrorSounds(); }
     static bool atInitialPosition() {
-        return [] { const PieceList pieces = piecesNow(); return std::memcmp(&pieces, InitialPieces, sizeof InitialPieces) == 0; }() &&
-               pieceAt(squareOf("e1")) == 0x80 && pieceOn("e4") == 0 && pieceOn("e5") == 0;
+        return [] {
+            const PieceList pieces = piecesNow();
+            return std::memcmp(&pieces, InitialPieces, sizeof InitialPieces) == 0;
+        }() && pieceAt(squareOf("e1")) == 0x80 &&
+               pieceOn("e4") == 0 && pieceOn("e5") == 0;
     }
     // The White side's castling byte, whichever side is to move.
     static CastlingRights whiteRights() {
@@ -51,8 +54,8 @@ TEST_F(CommandsTest, TakeBackTwiceGivesTheInitialPositionAndReplayPlaysTheMovesA
     bool initialAfterTakeBacks = false;
     uint16_t numberAfterTakeBacks = 99;
     runGame([&](PlayStep step) {
-        if (step == PlayStep::Poll && game.history.historyPos == 0 && game.history.historyEnd == 2 &&
-            !initialAfterTakeBacks) {
+        if (step == PlayStep::Poll && game.history.historyPos == 0 &&
+            game.history.historyEnd == 2 && !initialAfterTakeBacks) {
             initialAfterTakeBacks = atInitialPosition() && gameSideToMove() == WhiteToMove &&
                                     gameEpSquare() == NoEpSquare;
             numberAfterTakeBacks = game.play.moveNumber;
@@ -99,10 +102,12 @@ TEST_F(CommandsTest, TakeBackGivesBackTheCastlingRightsAndTheDrawScoreTheMoveToo
     CastlingRights rightsAfterKingMove = 0;
     runGame([&](PlayStep step) {
         if (step != PlayStep::Poll) return;
-        if (game.history.historyPos == 0 && game.history.historyEnd == 0) drawScoreAtStart = drawScore();
+        if (game.history.historyPos == 0 && game.history.historyEnd == 0)
+            drawScoreAtStart = drawScore();
         if (game.history.historyPos == 1 && game.history.historyEnd == 1 && typeOn("f1") != NoPiece)
             rightsAfterKingMove = whiteRights();
-        if (game.history.historyPos == 0 && game.history.historyEnd == 1) drawScoreAfterTakeBack = drawScore();
+        if (game.history.historyPos == 0 && game.history.historyEnd == 1)
+            drawScoreAfterTakeBack = drawScore();
     });
     EXPECT_EQ(rightsAfterKingMove, KingSideBarred | QueenSideBarred);
     EXPECT_EQ(drawScoreAfterTakeBack, drawScoreAtStart);
@@ -153,7 +158,8 @@ TEST_F(CommandsTest, FlipTwiceRestoresTheBoardAndKeepsTheChosenPiece) {
     typeKey('I');
     bool flipped = false;
     runGame([&](PlayStep step) {
-        if (step == PlayStep::Poll && boardFlipped() == 1) flipped = display.boardView.drawnFlipped == 1;
+        if (step == PlayStep::Poll && boardFlipped() == 1)
+            flipped = display.boardView.drawnFlipped == 1;
         if (step == PlayStep::Poll && headless::pendingEvents() == 0) return;
     });
     EXPECT_TRUE(flipped);
@@ -236,10 +242,11 @@ TEST_F(CommandsTest, TheListingShowsRootMovesAndLeavesTheGameAsItWas) {
             const Board now = boardNow();
             EXPECT_EQ(std::memcmp(&before, &now, sizeof before), 0);
             EXPECT_EQ(game.play.moveNumber, 1);
-            EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset), "001. Pe2-e4   Pe7-e5   ");
+            EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset),
+                      "001. Pe2-e4   Pe7-e5   ");
         }
     });
-    EXPECT_EQ(errors(), 1u);  // the listing's signal
+    EXPECT_EQ(errors(), 1u);            // the listing's signal
     EXPECT_EQ(countClickSounds(), 3u);  // one for each Move shown
     EXPECT_EQ(game.history.historyPos, 3);
     EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset), "002. Cg1-f3   ");
@@ -275,7 +282,8 @@ TEST_F(CommandsTest, TheListingLeavesItsOwnLineOnTheScreenAndEndsWithATick) {
     std::vector<headless::Tone> lastTones;
     runGame([&](PlayStep step) {
         if (step == PlayStep::Poll && headless::pendingEvents() == 0 && lastTones.empty()) {
-            gameLineShown = boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, "001. Pe2-e4   Pe7-e5");
+            gameLineShown =
+                boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, "001. Pe2-e4   Pe7-e5");
             lastTones = headless::tones();
         }
     });
@@ -285,7 +293,8 @@ TEST_F(CommandsTest, TheListingLeavesItsOwnLineOnTheScreenAndEndsWithATick) {
     tickSound();
     const std::vector<headless::Tone> tick = headless::tones();
     ASSERT_GE(lastTones.size(), tick.size());
-    EXPECT_TRUE(std::equal(tick.begin(), tick.end(), lastTones.end() - static_cast<long>(tick.size())));
+    EXPECT_TRUE(
+        std::equal(tick.begin(), tick.end(), lastTones.end() - static_cast<long>(tick.size())));
 }
 
 }  // namespace

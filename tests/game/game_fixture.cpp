@@ -6,22 +6,21 @@
 #include <filesystem>
 
 #include "engine/engine.h"
-#include "engine/engine.h"
 #include "game/command_flags.h"
+#include "game/game.h"
 #include "game/game_history.h"
 #include "game/main_loop.h"
-#include "game/game.h"
 #include "game/notation.h"
 #include "game/play_loop.h"
 #include "game/saved_game.h"
 #include "ui/board_view.h"
 #include "ui/buttons.h"
 #include "ui/clock_view.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/screen.h"
-#include "ui/display.h"
 #include "ui/layout.h"
+#include "ui/screen.h"
 
 namespace tavlo::test {
 
@@ -44,7 +43,8 @@ void put(Bytes& b, size_t at, uint32_t value, int bytes) {
 }
 
 // A bottom-up BMP with the header fields the loader reads.
-Bytes bmp(uint16_t width, uint16_t height, uint16_t depth, const std::function<Bytes(int row)>& row) {
+Bytes bmp(uint16_t width, uint16_t height, uint16_t depth,
+          const std::function<Bytes(int row)>& row) {
     const uint32_t offset = depth == 4 ? 118 : 62;
     Bytes b(offset, 0);
     b[0] = 'B';
@@ -67,7 +67,9 @@ Bytes fourBitImage(uint16_t slot, uint16_t width, uint16_t height) {
     return bmp(width, height, 4, [=](int y) {
         Bytes line(width / 2);
         for (int x = 0; x < width; x += 2) {
-            auto index = [&](int px) { return static_cast<uint8_t>((slot * 5 + px / 6 + y / 6) % 16); };
+            auto index = [&](int px) {
+                return static_cast<uint8_t>((slot * 5 + px / 6 + y / 6) % 16);
+            };
             line[x / 2] = static_cast<uint8_t>(index(x) << 4 | index(x + 1));
         }
         return line;
@@ -76,7 +78,8 @@ Bytes fourBitImage(uint16_t slot, uint16_t width, uint16_t height) {
 
 Bytes glyphImage(uint8_t code) {
     return bmp(16, 8, 1, [=](int y) {
-        const uint16_t bits = y == 0 ? static_cast<uint16_t>(code << 4 | 0x8001) : (y == 7 ? 0 : 0x8001);
+        const uint16_t bits =
+            y == 0 ? static_cast<uint16_t>(code << 4 | 0x8001) : (y == 7 ? 0 : 0x8001);
         return Bytes{static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits), 0, 0};
     });
 }
@@ -162,7 +165,8 @@ void writePositionFile(const std::string& fen, uint8_t level, uint16_t number) {
     static SavedGame image;
     fillSavedGame(image);
     setSearchLevel(keptLevel);
-    const Bytes bytes(reinterpret_cast<const uint8_t*>(&image), reinterpret_cast<const uint8_t*>(&image) + sizeof image);
+    const Bytes bytes(reinterpret_cast<const uint8_t*>(&image),
+                      reinterpret_cast<const uint8_t*>(&image) + sizeof image);
     writeFile(savedGameName(number).text, bytes);
 }
 
@@ -200,7 +204,8 @@ bool boxShows(uint16_t x, uint16_t y, uint16_t pieces, const char* text) {
 void startGame() { startNewGame(); }
 
 PlayStep runSteps(PlayStep step, const std::function<bool(PlayStep)>& until) {
-    while (step != PlayStep::Quit && step != PlayStep::Restart && !until(step)) step = runStep(step);
+    while (step != PlayStep::Quit && step != PlayStep::Restart && !until(step))
+        step = runStep(step);
     return step;
 }
 

@@ -66,11 +66,11 @@ void startGame();
 PlayStep runSteps(PlayStep step, const std::function<bool(PlayStep)>& until);
 
 class GameTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
-private:
+  private:
     std::string directory_;
     std::string previous_;
 };

@@ -1,4 +1,6 @@
 // Move notation, the move line on the panel and the record file "mosse.txt".
+#include "game/notation.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,14 +10,12 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/engine.h"
-#include "game/game_history.h"
 #include "game/game.h"
-#include "game/notation.h"
-#include "ui/layout.h"
+#include "game/game_history.h"
 #include "game/record_file.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/effect_counts.h"
+#include "ui/layout.h"
 
 namespace tavlo::test {
 namespace {
@@ -26,11 +26,13 @@ struct NotationCase {
     const char* fen;
     const char* from;
     const char* to;
-    uint8_t promoType;  // for a promotion; else 0
+    uint8_t promoType;     // for a promotion; else 0
     const char* expected;  // the 9 printable characters
 };
 
-void PrintTo(const NotationCase& c, std::ostream* out) { *out << c.from << c.to << " " << c.expected; }
+void PrintTo(const NotationCase& c, std::ostream* out) {
+    *out << c.from << c.to << " " << c.expected;
+}
 
 class MoveTextTest : public GameTest, public ::testing::WithParamInterface<NotationCase> {};
 
@@ -55,19 +57,20 @@ TEST_P(MoveTextTest, TheMovePlayedReadsInTheProgramsNotation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, MoveTextTest,
-    ::testing::Values(NotationCase{"startpos", "e2", "e4", 0, "Pe2-e4   "},
-                      NotationCase{"startpos", "g1", "f3", 0, "Cg1-f3   "},
-                      NotationCase{"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4", "d5", 0, "Pe4xd5   "},
-                      NotationCase{"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5", "d6", 0, "Pe5xd6   "},
-                      NotationCase{"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "g1", 0, "ROO      "},
-                      NotationCase{"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "c1", 0, "ROOO     "},
-                      NotationCase{"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7", "d8", Knight, "Pe7xd8=C "},
-                      NotationCase{"7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7", "e8", Queen, "Pe7-e8=D "},
-                      NotationCase{"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "h1", "h8", 0, "Th1-h8   "},
-                      NotationCase{"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", "c1", "a3", 0, "Ac1-a3   "}));
+    ::testing::Values(
+        NotationCase{"startpos", "e2", "e4", 0, "Pe2-e4   "},
+        NotationCase{"startpos", "g1", "f3", 0, "Cg1-f3   "},
+        NotationCase{"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4", "d5", 0, "Pe4xd5   "},
+        NotationCase{"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5", "d6", 0, "Pe5xd6   "},
+        NotationCase{"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "g1", 0, "ROO      "},
+        NotationCase{"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1", "c1", 0, "ROOO     "},
+        NotationCase{"3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7", "d8", Knight, "Pe7xd8=C "},
+        NotationCase{"7k/4P3/8/8/8/8/8/4K3 w - - 0 1", "e7", "e8", Queen, "Pe7-e8=D "},
+        NotationCase{"4k3/8/8/8/8/8/8/4K2R w K - 0 1", "h1", "h8", 0, "Th1-h8   "},
+        NotationCase{"4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", "c1", "a3", 0, "Ac1-a3   "}));
 
 class RecordTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         setSearchLevel(2);
@@ -94,7 +97,8 @@ TEST_F(RecordTest, TheMoveLineShowsTheNumberAndWhitesMoveThenThePair) {
     EXPECT_EQ(afterBlack, "001. Pe2-e4   Pe7-e5   ");
     EXPECT_TRUE(drawnWhite);
     EXPECT_TRUE(drawnBlack);
-    EXPECT_FALSE(boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, "001. Pe2-e4"));  // the check can fail
+    EXPECT_FALSE(
+        boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, "001. Pe2-e4"));  // the check can fail
     EXPECT_EQ(text(game.moveLine.text, 30), text("\r\n002. Cg1-f3   \0\0\0-e5   \0\0\0 \0", 30));
 }
 
@@ -103,7 +107,8 @@ TEST_F(RecordTest, TheRecordFileGainsALineBreakPerGameAndTheNumberedMoves) {
     clickMoves({"e2e4", "e7e5", "g1f3"});
     runGame();
     const Bytes file = readFile(RecordFileName);
-    const std::string expected = std::string("old") + "\r\n" + "\r\n001. Pe2-e4  " + " Pe7-e5  " + "\r\n002. Cg1-f3  ";
+    const std::string expected =
+        std::string("old") + "\r\n" + "\r\n001. Pe2-e4  " + " Pe7-e5  " + "\r\n002. Cg1-f3  ";
     EXPECT_EQ(std::string(file.begin(), file.end()), expected);
     EXPECT_EQ(countErrorSounds(), 0u);
 }

@@ -1,24 +1,25 @@
 // Games played through the main loop and the play loop on the headless platform: scripts of
 // clicks and keys, then the position, the history, the messages and the sounds.
+#include "game/play_loop.h"
+
 #include <cstring>
 
 #include "engine/engine.h"
-#include "game/game_history.h"
 #include "game/game.h"
+#include "game/game_history.h"
 #include "game/main_loop.h"
-#include "game/play_loop.h"
 #include "sound/speaker_effects.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/effect_counts.h"
 #include "ui/board_view.h"
 #include "ui/display.h"
 #include "ui/layout.h"
-#include "tests/support/effect_counts.h"
 
 namespace tavlo::test {
 namespace {
 
 class PlayLoopTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         setSearchLevel(2);
@@ -234,7 +235,8 @@ TEST_F(PlayLoopTest, The513thMoveIsPlayedAndTakeBackReturnsToThePositionAfterThe
     bool played513 = false;
     runGame([&](PlayStep step) {
         if (step == PlayStep::Poll && headless::pendingEvents() == 7) after512 = boardNow();
-        if (step == PlayStep::Poll && headless::pendingEvents() == 1) played513 = typeOn("f3") == Knight;
+        if (step == PlayStep::Poll && headless::pendingEvents() == 1)
+            played513 = typeOn("f3") == Knight;
     });
     EXPECT_TRUE(played513);
     EXPECT_EQ(errors(), 0u);

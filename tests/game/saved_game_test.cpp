@@ -1,5 +1,7 @@
 // Saved-game files: the image's bytes, the file names, the refusal of every file that is not a
 // whole, consistent game, and saves that fail without destroying an earlier file.
+#include "game/saved_game.h"
+
 #include <sys/stat.h>
 
 #include <cstring>
@@ -7,25 +9,26 @@
 #include <ostream>
 
 #include "engine/engine.h"
-#include "game/game_history.h"
 #include "game/game.h"
+#include "game/game_history.h"
 #include "game/main_loop.h"
 #include "game/notation.h"
-#include "game/saved_game.h"
 #include "tests/game/game_fixture.h"
-#include "ui/board_view.h"
 #include "tests/support/effect_counts.h"
+#include "ui/board_view.h"
 
 namespace tavlo::test {
 namespace {
 
 class SavedGameTest : public GameTest {
-protected:
+  protected:
     void SetUp() override {
         GameTest::SetUp();
         setSearchLevel(2);
     }
-    static uint16_t get16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+    static uint16_t get16(const Bytes& b, size_t at) {
+        return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+    }
 };
 
 TEST_F(SavedGameTest, ASaveWritesTheGameStateAtItsOffsets) {
@@ -150,7 +153,8 @@ TEST_P(BadSavedGameTest, IsRefusedWithTheErrorSoundAndTheGameStaysAsItWas) {
     bool unchanged = false;
     runGame([&](PlayStep step) {
         if (step == PlayStep::Poll && headless::pendingEvents() == 7) before = GameSnapshot::take();
-        if (step == PlayStep::Poll && headless::pendingEvents() == 6) unchanged = GameSnapshot::take() == before;
+        if (step == PlayStep::Poll && headless::pendingEvents() == 6)
+            unchanged = GameSnapshot::take() == before;
     });
     EXPECT_TRUE(unchanged);
     EXPECT_EQ(countErrorSounds(), 1u);

@@ -8,7 +8,7 @@ namespace {
 using namespace headless;
 
 class HeadlessTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { reset(); }
 };
 

@@ -11,7 +11,7 @@ namespace {
 namespace headless = platform::headless;
 
 class ScreenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         headless::reset();
         enterGraphics();

@@ -14,7 +14,7 @@ namespace headless = platform::headless;
 using headless::Tone;
 
 class SpeakerEffectsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { headless::reset(); }
 };
 
@@ -64,10 +64,8 @@ struct Effect {
 };
 
 const Effect Effects[] = {
-    {"tick", tickSound, 2409},
-    {"click", clickSound, 300},
-    {"error", errorSound, 28800},
-    {"fanfare", mateFanfare, 1471440},
+    {"tick", tickSound, 2409},       {"click", clickSound, 300},
+    {"error", errorSound, 28800},    {"fanfare", mateFanfare, 1471440},
     {"tumble", tumbleTones, 400000},
 };
 

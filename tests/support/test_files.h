@@ -16,13 +16,13 @@ bool fileExists(const std::string& name);
 // While it lives, no file of the process may grow beyond `bytes`: a write past that stops short
 // (and fails), as on a disk that fills up.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(uint64_t bytes);
     ~FileSizeLimit();
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+  private:
     uint64_t previous_;
 };
 

@@ -1,9 +1,10 @@
+#include "ui/board_view.h"
+
 #include "platform/headless/headless.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/board_view.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/display.h"
 
 namespace tavlo::test {
 namespace {
@@ -15,7 +16,7 @@ constexpr uint8_t PieceColours[12] = {1, 2, 3, 5, 6, 9, 10, 11, 12, 13, 14, 0};
 uint8_t colourOfImage(uint16_t slot) { return PieceColours[slot - SlotWhitePieces]; }
 
 class BoardViewTest : public DisplayTest {
-protected:
+  protected:
     void SetUp() override {
         DisplayTest::SetUp();
         putSolidImage(SlotLightSquare, 48, 48, Light);
@@ -60,7 +61,7 @@ TEST_F(BoardViewTest, RepaintsOnlyTheSquaresThatChanged) {
     EXPECT_EQ(middle(4, 6), Light);  // the square left is bare
     EXPECT_EQ(middle(4, 4), colourOfImage(SlotWhitePieces + 5));
     EXPECT_EQ(corner(4, 4), Light);
-    EXPECT_EQ(middle(3, 4), 7);      // nothing else drawn
+    EXPECT_EQ(middle(3, 4), 7);  // nothing else drawn
 
     setBoardFlipped(boardFlipped() ^ 1);
     EXPECT_EQ(paint(), 64u);
@@ -97,9 +98,10 @@ TEST_F(BoardViewTest, ASquareUnderThePointerAsTheBoardIsShown) {
         bool onBoard;
         uint8_t square;
     };
-    for (const Case c : {Case{16, 48, 0, true, 0x00}, Case{399, 431, 0, true, 0x77}, Case{16, 48, 1, true, 0x77},
-                         Case{399, 431, 1, true, 0x00}, Case{64, 100, 0, true, 0x11}, Case{15, 48, 0, false, 0},
-                         Case{400, 200, 0, false, 0}, Case{100, 432, 0, false, 0}}) {
+    for (const Case c :
+         {Case{16, 48, 0, true, 0x00}, Case{399, 431, 0, true, 0x77}, Case{16, 48, 1, true, 0x77},
+          Case{399, 431, 1, true, 0x00}, Case{64, 100, 0, true, 0x11}, Case{15, 48, 0, false, 0},
+          Case{400, 200, 0, false, 0}, Case{100, 432, 0, false, 0}}) {
         setBoardFlipped(c.flipped);
         uint8_t square = 0xFF;
         EXPECT_EQ(boardSquareAt(c.x, c.y, square), c.onBoard) << c.x << "," << c.y;

@@ -1,9 +1,10 @@
+#include "ui/buttons.h"
+
 #include "platform/headless/headless.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/buttons.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/display.h"
 
 namespace tavlo::test {
 namespace {
@@ -14,7 +15,7 @@ constexpr uint8_t Raised = 10;
 constexpr uint8_t Pressed = 2;
 
 class ButtonsTest : public DisplayTest {
-protected:
+  protected:
     void SetUp() override {
         DisplayTest::SetUp();
         putSolidImage(SlotButtonRaised, 72, 24, Raised);
@@ -23,7 +24,8 @@ protected:
             putSolidImage(slot, 40, 24, static_cast<uint8_t>(slot % 2 ? 12 : 13));
         }
         // Glyphs all black, so a label shows as a black run from its pen position.
-        for (uint16_t n = 1; n <= GlyphCount; ++n) putOneBitImage(SlotGlyphBase + n, 8, [](int) { return 0xFFFF; });
+        for (uint16_t n = 1; n <= GlyphCount; ++n)
+            putOneBitImage(SlotGlyphBase + n, 8, [](int) { return 0xFFFF; });
         initButtons();
         fillScreen(7);
     }
@@ -39,8 +41,10 @@ TEST_F(ButtonsTest, RecordsInListOrder) {
         EXPECT_EQ(b.x, xs[i]);
         EXPECT_EQ(b.y, 16);
         EXPECT_EQ(b.flags, 0);
-        if (i < 4) EXPECT_STREQ(b.label, labels[i]);
-        else EXPECT_EQ(b.label, nullptr);
+        if (i < 4)
+            EXPECT_STREQ(b.label, labels[i]);
+        else
+            EXPECT_EQ(b.label, nullptr);
     }
     EXPECT_EQ(muoviButton().key, 'M');
     EXPECT_EQ(display.buttonRow.buttons[4].upSlot, SlotPlusRaised);
@@ -55,13 +59,16 @@ TEST_F(ButtonsTest, BoxesFromThePressedFaceWithExclusiveEdges) {
         int button;  // index in the list, -1 for none
     };
     const Case cases[] = {
-        {16, 20, -1}, {17, 16, -1}, {17, 17, 1}, {87, 39, 1}, {88, 20, -1}, {17, 40, -1},
-        {89, 20, 2},  {233, 17, 0}, {209, 39, 4},
-        {240, 30, 0},  // under both Esci and the 40-pixel level-up face: the first in the list {559, 30, 8}, {600, 300, -1},
+        {16, 20, -1}, {17, 16, -1}, {17, 17, 1},  {87, 39, 1},  {88, 20, -1}, {17, 40, -1},
+        {89, 20, 2},  {233, 17, 0}, {209, 39, 4}, {240, 30, 0},  // under both Esci and the 40-pixel
+                                                                 // level-up face: the first in the
+                                                                 // list {559, 30, 8}, {600, 300,
+                                                                 // -1},
     };
     for (const Case& c : cases) {
         Button* hit = buttonAt(c.x, c.y);
-        EXPECT_EQ(hit == nullptr ? -1 : static_cast<int>(hit - display.buttonRow.buttons), c.button) << c.x << "," << c.y;
+        EXPECT_EQ(hit == nullptr ? -1 : static_cast<int>(hit - display.buttonRow.buttons), c.button)
+            << c.x << "," << c.y;
     }
 }
 

@@ -1,13 +1,13 @@
+#include "ui/clock_view.h"
+
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/engine.h"
 #include "platform/headless/headless.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/clock_view.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/display.h"
 #include "ui/layout.h"
 
 namespace tavlo::test {
@@ -16,7 +16,7 @@ namespace {
 namespace headless = platform::headless;
 
 class ClockViewTest : public DisplayTest {
-protected:
+  protected:
     void SetUp() override {
         DisplayTest::SetUp();
         // Glyph n's top row holds n, so the screen tells which glyph was drawn.
@@ -32,7 +32,8 @@ protected:
 
     static uint16_t glyphAt(int x, int y) {
         uint16_t bits = 0;
-        for (int i = 0; i < 16; ++i) bits = static_cast<uint16_t>(bits << 1 | (pixel(x + i, y + 1) == 0));
+        for (int i = 0; i < 16; ++i)
+            bits = static_cast<uint16_t>(bits << 1 | (pixel(x + i, y + 1) == 0));
         return bits;
     }
     static uint16_t spinnerFrame() { return glyphAt(SpinnerX, SpinnerY); }

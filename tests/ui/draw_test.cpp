@@ -1,10 +1,11 @@
+#include "ui/draw.h"
+
 #include <string>
 
 #include "platform/headless/headless.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/draw.h"
-#include "ui/image_store.h"
 #include "ui/display.h"
+#include "ui/image_store.h"
 
 namespace tavlo::test {
 namespace {
@@ -97,14 +98,16 @@ TEST_F(DrawTest, ImagesHangOverTheEdges) {
 uint16_t pattern(uint8_t n) { return static_cast<uint16_t>(n << 8 | n); }
 void putGlyphs() {
     for (uint16_t n = 1; n <= GlyphCount; ++n) {
-        putOneBitImage(SlotGlyphBase + n, 4, [n](int y) { return y == 0 ? pattern(static_cast<uint8_t>(n)) : 0; });
+        putOneBitImage(SlotGlyphBase + n, 4,
+                       [n](int y) { return y == 0 ? pattern(static_cast<uint8_t>(n)) : 0; });
     }
 }
 
 // The top row's `width` leftmost bits of the glyph drawn at (x, y) in text colours.
 uint16_t bitsAt(int x, int y, int width = 16) {
     uint16_t bits = 0;
-    for (int i = 0; i < width; ++i) bits = static_cast<uint16_t>(bits << 1 | (pixel(x + i, y + 1) == 0));
+    for (int i = 0; i < width; ++i)
+        bits = static_cast<uint16_t>(bits << 1 | (pixel(x + i, y + 1) == 0));
     return bits;
 }
 uint16_t leading(uint8_t n, int width) { return static_cast<uint16_t>(pattern(n) >> (16 - width)); }
@@ -155,9 +158,9 @@ TEST_F(DrawTest, StripsDrawFirstMiddlesAndLastOverTheLastMiddle) {
     EXPECT_TRUE(allPixels(0, 0, 639, 479, 9));
 
     drawStrip(100, 100, 8, 0, 1, SlotTextBox);
-    EXPECT_TRUE(allPixels(96, 97, 101, 102, 2));  // first piece at (95, 95)
-    EXPECT_EQ(pixel(95, 96), 0);                  // its key border drawn black
-    EXPECT_TRUE(allPixels(103, 96, 106, 99, 14)); // last piece over the middle at (103, 95)
+    EXPECT_TRUE(allPixels(96, 97, 101, 102, 2));   // first piece at (95, 95)
+    EXPECT_EQ(pixel(95, 96), 0);                   // its key border drawn black
+    EXPECT_TRUE(allPixels(103, 96, 106, 99, 14));  // last piece over the middle at (103, 95)
     EXPECT_TRUE(allPixels(107, 96, 110, 103, 10));
     EXPECT_EQ(pixel(111, 96), 9);
 
@@ -207,7 +210,8 @@ TEST_F(DrawTest, FormatDigitsWritesExactlyCountDigits) {
         uint16_t count;
         const char* digits;
     };
-    const Case cases[] = {{7, 3, "007"}, {1234, 3, "234"}, {65535, 2, "35"}, {0, 2, "00"}, {65535, 5, "65535"}};
+    const Case cases[] = {
+        {7, 3, "007"}, {1234, 3, "234"}, {65535, 2, "35"}, {0, 2, "00"}, {65535, 5, "65535"}};
     for (const Case& c : cases) {
         char buffer[8] = "xxxxxxx";
         formatDigits(buffer, c.value, c.count);

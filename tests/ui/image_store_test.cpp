@@ -1,10 +1,11 @@
+#include "ui/image_store.h"
+
 #include <cstring>
 #include <filesystem>
 #include <utility>
 
 #include "platform/headless/headless.h"
 #include "tests/ui/ui_fixture.h"
-#include "ui/image_store.h"
 #include "ui/display.h"
 
 namespace tavlo::test {
@@ -71,8 +72,10 @@ TEST_F(ImageStoreTest, FirstStartLoadsEveryBmpInOrderAndWritesTheCache) {
     const ImageEntry& a = display.images.store.directory[SlotGlyphBase + 'A'];
     EXPECT_EQ(storeBytes()[a.dataOffset + 2 * 7 + 1], 'A');
     // Bishop before knight, the dark square just before the black pieces.
-    EXPECT_LT(display.images.store.directory[28].dataOffset, display.images.store.directory[27].dataOffset);
-    EXPECT_EQ(display.images.store.directory[30].dataOffset, display.images.store.directory[23].dataOffset + 1152);
+    EXPECT_LT(display.images.store.directory[28].dataOffset,
+              display.images.store.directory[27].dataOffset);
+    EXPECT_EQ(display.images.store.directory[30].dataOffset,
+              display.images.store.directory[23].dataOffset + 1152);
 
     EXPECT_EQ(display.images.fillPosition, end);
     Bytes cache = readFile("tavlo.dat");
@@ -203,8 +206,12 @@ Bytes padded(Bytes bytes, size_t extra) {
     return bytes;
 }
 
-Bytes good4() { return bmp4(16, 4, [](int x, int y) { return static_cast<uint8_t>(x + y); }); }
-Bytes good1() { return bmp1(4, [](int) { return 0xFFFF; }); }
+Bytes good4() {
+    return bmp4(16, 4, [](int x, int y) { return static_cast<uint8_t>(x + y); });
+}
+Bytes good1() {
+    return bmp1(4, [](int) { return 0xFFFF; });
+}
 Bytes withSignature(Bytes bytes, char first, char second) {
     bytes[0] = static_cast<uint8_t>(first);
     bytes[1] = static_cast<uint8_t>(second);
@@ -227,7 +234,8 @@ TEST_P(BadBmpTest, IsRefusedAndLeavesTheSlotAsItWas) {
     if (GetParam().file) writeFile("bad.bmp", GetParam().file());
     EXPECT_EQ(loadBmp("bad.bmp", SlotWhitePieces), BmpStatus::Refused);
 
-    EXPECT_EQ(std::memcmp(&display.images.store.directory[SlotWhitePieces], &before, sizeof before), 0);
+    EXPECT_EQ(std::memcmp(&display.images.store.directory[SlotWhitePieces], &before, sizeof before),
+              0);
     EXPECT_EQ(display.images.fillPosition, fill);
     EXPECT_EQ(storeCopy(DirectorySize), directory);
     EXPECT_EQ(Bytes(storeBytes() + DirectorySize, storeBytes() + fill), loaded);
@@ -238,11 +246,25 @@ TEST_P(BadBmpTest, IsRefusedAndLeavesTheSlotAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadBmpTest,
     ::testing::Values(
-        BadBmp{"Missing", nullptr},
-        BadBmp{"Empty", [] { return Bytes{}; }},
-        BadBmp{"HeaderCutShort", [] { Bytes b = good4(); b.resize(BmpHeaderSize - 1); return b; }},
-        BadBmp{"FourBitRowsCutShort", [] { Bytes b = good4(); b.resize(b.size() - 3); return b; }},
-        BadBmp{"OneBitRowsCutShort", [] { Bytes b = good1(); b.resize(b.size() - 1); return b; }},
+        BadBmp{"Missing", nullptr}, BadBmp{"Empty", [] { return Bytes{}; }},
+        BadBmp{"HeaderCutShort",
+               [] {
+                   Bytes b = good4();
+                   b.resize(BmpHeaderSize - 1);
+                   return b;
+               }},
+        BadBmp{"FourBitRowsCutShort",
+               [] {
+                   Bytes b = good4();
+                   b.resize(b.size() - 3);
+                   return b;
+               }},
+        BadBmp{"OneBitRowsCutShort",
+               [] {
+                   Bytes b = good1();
+                   b.resize(b.size() - 1);
+                   return b;
+               }},
         BadBmp{"SignatureBA", [] { return withSignature(good4(), 'B', 'A'); }},
         BadBmp{"SignatureXM", [] { return withSignature(good1(), 'X', 'M'); }},
         BadBmp{"RunLengthCompressed", [] { return withField32(good4(), 30, 2); }},
@@ -333,7 +355,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCache{"ShorterThanTheDirectory", [](Bytes& c) { c.resize(1000); }},
         BadCache{"OneByteShort", [](Bytes& c) { c.pop_back(); }},
         BadCache{"EntryPastTheData",
-                 [](Bytes& c) { setEntry(c, SlotWhitePieces, 6, static_cast<uint16_t>(c.size() - 100)); }},
+                 [](Bytes& c) {
+                     setEntry(c, SlotWhitePieces, 6, static_cast<uint16_t>(c.size() - 100));
+                 }},
         BadCache{"EntryInsideTheDirectory", [](Bytes& c) { setEntry(c, SlotLogo, 6, 8); }},
         BadCache{"SizeOverflowingTheStore",
                  [](Bytes& c) {
@@ -342,7 +366,9 @@ INSTANTIATE_TEST_SUITE_P(
                      setEntry(c, SlotLogo, 0, 0xFFFE);
                  }},
         BadCache{"OneBitEntryPastTheEnd",
-                 [](Bytes& c) { setEntry(c, SlotGlyphBase + 1, 6, static_cast<uint16_t>(c.size() - 15)); }}),
+                 [](Bytes& c) {
+                     setEntry(c, SlotGlyphBase + 1, 6, static_cast<uint16_t>(c.size() - 15));
+                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImageStoreTest, ABadCacheLeavesNoTraceInSlotsWithoutFiles) {

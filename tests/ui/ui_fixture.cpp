@@ -9,9 +9,9 @@
 #include "ui/board_view.h"
 #include "ui/buttons.h"
 #include "ui/clock_view.h"
+#include "ui/display.h"
 #include "ui/draw.h"
 #include "ui/image_store.h"
-#include "ui/display.h"
 #include "ui/screen.h"
 
 namespace tavlo::test {
@@ -49,7 +49,8 @@ void put32(Bytes& b, size_t at, uint32_t v) {
     put16(b, at + 2, v >> 16);
 }
 
-Bytes bmpHeader(uint32_t dataOffset, uint16_t width, uint16_t height, uint16_t bits, uint32_t dataSize) {
+Bytes bmpHeader(uint32_t dataOffset, uint16_t width, uint16_t height, uint16_t bits,
+                uint32_t dataSize) {
     Bytes b(dataOffset, 0);
     b[0] = 'B';
     b[1] = 'M';
@@ -136,11 +137,13 @@ void writeAssets(const std::vector<uint16_t>& skip) {
     for (uint16_t n = 1; n <= GlyphCount; ++n) {
         uint16_t slot = static_cast<uint16_t>(SlotGlyphBase + n);
         if (skipped(slot)) continue;
-        writeFile(imageFileName(slot), bmp1(8, [n](int y) { return static_cast<uint16_t>(y == 0 ? n : 0x8001); }));
+        writeFile(imageFileName(slot),
+                  bmp1(8, [n](int y) { return static_cast<uint16_t>(y == 0 ? n : 0x8001); }));
     }
 }
 
-void putSolidImage(uint16_t slot, uint16_t width, uint16_t height, uint8_t colour, uint16_t border) {
+void putSolidImage(uint16_t slot, uint16_t width, uint16_t height, uint8_t colour,
+                   uint16_t border) {
     if (display.images.fillPosition < DirectorySize) display.images.fillPosition = DirectorySize;
     ImageEntry& e = display.images.store.directory[slot];
     e = ImageEntry{width, height, 4, 0, display.images.fillPosition};
@@ -148,18 +151,21 @@ void putSolidImage(uint16_t slot, uint16_t width, uint16_t height, uint8_t colou
     for (int row = 0; row < height; ++row) {
         for (int x = 0; x < width; x += 2) {
             auto at = [&](int px) {
-                bool edge = px < border || px >= width - border || row < border || row >= height - border;
+                bool edge =
+                    px < border || px >= width - border || row < border || row >= height - border;
                 return edge ? KeyColour : colour;
             };
             *out++ = static_cast<uint8_t>((at(x) << 4) | at(x + 1));
         }
     }
-    display.images.fillPosition = static_cast<uint16_t>(display.images.fillPosition + width / 2 * height);
+    display.images.fillPosition =
+        static_cast<uint16_t>(display.images.fillPosition + width / 2 * height);
 }
 
 void putOneBitImage(uint16_t slot, uint16_t height, const std::function<uint16_t(int)>& bits) {
     if (display.images.fillPosition < DirectorySize) display.images.fillPosition = DirectorySize;
-    display.images.store.directory[slot] = ImageEntry{16, height, 1, 0, display.images.fillPosition};
+    display.images.store.directory[slot] =
+        ImageEntry{16, height, 1, 0, display.images.fillPosition};
     uint8_t* out = storeBytes() + display.images.fillPosition;
     for (int stored = 0; stored < height; ++stored) {
         uint16_t v = bits(height - 1 - stored);  // stored bottom row first
@@ -169,7 +175,9 @@ void putOneBitImage(uint16_t slot, uint16_t height, const std::function<uint16_t
     display.images.fillPosition = static_cast<uint16_t>(display.images.fillPosition + 2 * height);
 }
 
-void fillScreen(uint8_t colour) { std::memset(display.screen.pixels, colour, sizeof display.screen.pixels); }
+void fillScreen(uint8_t colour) {
+    std::memset(display.screen.pixels, colour, sizeof display.screen.pixels);
+}
 
 uint8_t pixel(int x, int y) { return display.screen.pixels[y][x]; }
 

@@ -18,14 +18,14 @@ void resetDisplay();
 
 // Makes a fresh temporary directory the current one for its lifetime.
 class TempCwd {
-public:
+  public:
     TempCwd();
     ~TempCwd();
     TempCwd(const TempCwd&) = delete;
     TempCwd& operator=(const TempCwd&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };
@@ -48,7 +48,8 @@ std::string imageFileName(uint16_t slot);
 
 // Puts an image into the store at fillPosition, bypassing the files: a 4-bit image of one
 // colour with a key-coloured border of `border` pixels, or a 1-bit image with given rows.
-void putSolidImage(uint16_t slot, uint16_t width, uint16_t height, uint8_t colour, uint16_t border = 0);
+void putSolidImage(uint16_t slot, uint16_t width, uint16_t height, uint8_t colour,
+                   uint16_t border = 0);
 void putOneBitImage(uint16_t slot, uint16_t height, const std::function<uint16_t(int y)>& bits);
 
 // Fills the screen with one colour.
@@ -58,7 +59,7 @@ uint8_t pixel(int x, int y);
 bool allPixels(int x0, int y0, int x1, int y1, uint8_t colour);
 
 class DisplayTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetDisplay(); }
 };
 

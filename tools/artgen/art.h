@@ -8,8 +8,8 @@
 //         detail C glint C dither V
 //       How a shaded shape is coloured: each pixel's light (0 dark .. 1 bright, flat faces about
 //       0.55) picks the dark, mid or light tone; "outline" rings the silhouette, "seam" the
-//       parts inside it, "rim" the pixels just inside the outline where their light reaches "rimfrom";
-//       255 means none.
+//       parts inside it, "rim" the pixels just inside the outline where their light reaches
+//       "rimfrom"; 255 means none.
 //   piece NAME ... end
 //       A chess piece on a 48 x 48 cell, made of layers drawn in order:
 //       "part SHAPE" (a shaded solid), "detail SHAPE" (lines in the detail colour),

@@ -58,15 +58,17 @@ std::vector<Line> readLines(const std::string& path) {
 }
 
 class Parser {
-public:
+  public:
     Parser(const std::string& path, Art& art) : path_(path), art_(art), lines_(readLines(path)) {}
 
     void run() {
         while (next()) {
             const Tokens& t = line().tokens;
             const std::string& what = t[0];
-            if (what == "style") readStyle();
-            else if (what == "piece") readPiece();
+            if (what == "style")
+                readStyle();
+            else if (what == "piece")
+                readPiece();
             else if (what == "pieceset") {
                 need(3);
                 art_.pieceSets.emplace_back(t[1], t[2]);
@@ -79,7 +81,8 @@ public:
                 Composition c{t[1], integer(t[2]), integer(t[3]), {}};
                 c.ops = readOps();
                 art_.images.push_back(c);
-            } else if (what == "pixmap") readPixmap();
+            } else if (what == "pixmap")
+                readPixmap();
             else if (what == "font") {
                 need(2);
                 art_.fontFile = t[1];
@@ -88,11 +91,12 @@ public:
                 art_.spinnerRadius = real(t[1]);
                 art_.spinnerHand = real(t[2]);
                 art_.spinnerWidth = real(t[3]);
-            } else fail("unknown block '" + what + "'");
+            } else
+                fail("unknown block '" + what + "'");
         }
     }
 
-private:
+  private:
     // Moves to the next line that has tokens; false at the end of the file.
     bool next() {
         while (++pos_ < lines_.size())
@@ -134,19 +138,32 @@ private:
         for (size_t i = 2; i < t.size(); i += 2) {
             const std::string& k = t[i];
             const std::string& v = t[i + 1];
-            if (k == "dark") style.dark = colour(v);
-            else if (k == "mid") style.mid = colour(v);
-            else if (k == "light") style.light = colour(v);
-            else if (k == "midfrom") style.midFrom = real(v);
-            else if (k == "lightfrom") style.lightFrom = real(v);
-            else if (k == "outline") style.outline = colour(v);
-            else if (k == "seam") style.seam = colour(v);
-            else if (k == "rim") style.rim = colour(v);
-            else if (k == "rimfrom") style.rimFrom = real(v);
-            else if (k == "detail") style.detail = colour(v);
-            else if (k == "glint") style.glint = colour(v);
-            else if (k == "dither") style.dither = real(v);
-            else fail("unknown style value '" + k + "'");
+            if (k == "dark")
+                style.dark = colour(v);
+            else if (k == "mid")
+                style.mid = colour(v);
+            else if (k == "light")
+                style.light = colour(v);
+            else if (k == "midfrom")
+                style.midFrom = real(v);
+            else if (k == "lightfrom")
+                style.lightFrom = real(v);
+            else if (k == "outline")
+                style.outline = colour(v);
+            else if (k == "seam")
+                style.seam = colour(v);
+            else if (k == "rim")
+                style.rim = colour(v);
+            else if (k == "rimfrom")
+                style.rimFrom = real(v);
+            else if (k == "detail")
+                style.detail = colour(v);
+            else if (k == "glint")
+                style.glint = colour(v);
+            else if (k == "dither")
+                style.dither = real(v);
+            else
+                fail("unknown style value '" + k + "'");
         }
         art_.styles[t[1]] = style;
     }
@@ -159,9 +176,12 @@ private:
             const Tokens& t = line().tokens;
             if (t[0] == "end") break;
             Layer layer{Layer::Part, Tokens(t.begin() + 1, t.end())};
-            if (t[0] == "detail") layer.kind = Layer::Detail;
-            else if (t[0] == "glint") layer.kind = Layer::Glint;
-            else if (t[0] != "part") fail("a piece holds part, detail and glint lines");
+            if (t[0] == "detail")
+                layer.kind = Layer::Detail;
+            else if (t[0] == "glint")
+                layer.kind = Layer::Glint;
+            else if (t[0] != "part")
+                fail("a piece holds part, detail and glint lines");
             if (layer.shape.empty()) fail("shape expected");
             piece.layers.push_back(layer);
         }
@@ -174,7 +194,8 @@ private:
             if (!next()) fail("block without end");
             if (line().tokens[0] == "end") return ops;
             ops.push_back(line().tokens);
-            ops.back().push_back("@" + path_ + ":" + std::to_string(line().number));  // where, for errors
+            ops.back().push_back("@" + path_ + ":" +
+                                 std::to_string(line().number));  // where, for errors
         }
     }
 
@@ -187,7 +208,8 @@ private:
             if (l.tokens.empty() && map.rows.empty()) continue;
             if (!l.tokens.empty() && l.tokens[0] == "end" && l.tokens.size() == 1) break;
             if (!l.tokens.empty() && l.tokens[0] == "legend") {
-                if (l.tokens.size() % 2 != 1) fail("legend holds pairs of a character and a colour");
+                if (l.tokens.size() % 2 != 1)
+                    fail("legend holds pairs of a character and a colour");
                 for (size_t i = 1; i < l.tokens.size(); i += 2) {
                     if (l.tokens[i].size() != 1) fail("legend characters are single characters");
                     map.legend[l.tokens[i][0]] = colour(l.tokens[i + 1]);
@@ -197,12 +219,15 @@ private:
             std::string row = l.text;
             row.erase(0, row.find_first_not_of(" \t"));
             row = row.substr(0, row.find_last_not_of(" \t") + 1);
-            if (static_cast<int>(row.size()) != map.width) fail("row is not " + std::to_string(map.width) + " wide");
+            if (static_cast<int>(row.size()) != map.width)
+                fail("row is not " + std::to_string(map.width) + " wide");
             for (char c : row)
-                if (!map.legend.count(c)) fail(std::string("character '") + c + "' is not in the legend");
+                if (!map.legend.count(c))
+                    fail(std::string("character '") + c + "' is not in the legend");
             map.rows.push_back(row);
         }
-        if (static_cast<int>(map.rows.size()) != map.height) fail("pixmap does not have " + std::to_string(map.height) + " rows");
+        if (static_cast<int>(map.rows.size()) != map.height)
+            fail("pixmap does not have " + std::to_string(map.height) + " rows");
         art_.pixmaps.push_back(map);
     }
 

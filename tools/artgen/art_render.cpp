@@ -51,14 +51,17 @@ std::vector<double> lightOf(const Mask& m, const std::vector<double>& distance, 
         double t = std::min(distance[i], relief) / relief;
         height[i] = m.bits[i] ? std::sqrt(1.0 - (1.0 - t) * (1.0 - t)) * relief : 0.0;
     }
-    auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0.0 : height[static_cast<size_t>(y * w + x)]; };
+    auto at = [&](int x, int y) {
+        return x < 0 || y < 0 || x >= w || y >= h ? 0.0 : height[static_cast<size_t>(y * w + x)];
+    };
     const double ll = std::sqrt(LightX * LightX + LightY * LightY + LightZ * LightZ);
     std::vector<double> light(height.size(), 0.0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             double gx = (at(x + 1, y) - at(x - 1, y)) / 2, gy = (at(x, y + 1) - at(x, y - 1)) / 2;
             double nl = std::sqrt(gx * gx + gy * gy + 1);
-            light[static_cast<size_t>(y * w + x)] = (-gx * LightX - gy * LightY + LightZ) / (nl * ll);
+            light[static_cast<size_t>(y * w + x)] =
+                (-gx * LightX - gy * LightY + LightZ) / (nl * ll);
         }
     return light;
 }
@@ -71,7 +74,8 @@ struct ShadedLayer {
 // Paints solids and their lines over the canvas: each part shaded by the style and ringed by
 // a border `lineWidth` pixels thick; the border of the whole silhouette in the outline colour,
 // the borders of parts lying over other parts in the seam colour.
-void paintShaded(Canvas& canvas, const std::vector<ShadedLayer>& layers, const Style& style, double relief, double lineWidth) {
+void paintShaded(Canvas& canvas, const std::vector<ShadedLayer>& layers, const Style& style,
+                 double relief, double lineWidth) {
     const int w = canvas.width, h = canvas.height;
     const size_t n = static_cast<size_t>(w * h);
     enum : uint8_t { None, Tone, Border, Fixed };
@@ -99,22 +103,27 @@ void paintShaded(Canvas& canvas, const std::vector<ShadedLayer>& layers, const S
                 double v = light[i] + style.dither * bayer(x, y);
                 kind[i] = Tone;
                 lit[i] = light[i];
-                colour[i] = v >= style.lightFrom ? style.light : (v >= style.midFrom ? style.mid : style.dark);
+                colour[i] = v >= style.lightFrom ? style.light
+                                                 : (v >= style.midFrom ? style.mid : style.dark);
             }
     }
     // Borders touching the outside are the silhouette's outline; the others are seams.
     std::vector<double> outside = distanceInside(all, lineWidth + 1);
     for (size_t i = 0; i < n; ++i) {
         if (kind[i] != Border) continue;
-        if (outside[i] <= lineWidth) colour[i] = style.outline;
-        else if (style.seam != 255) colour[i] = style.seam;
-        else kind[i] = Tone, colour[i] = style.mid;
+        if (outside[i] <= lineWidth)
+            colour[i] = style.outline;
+        else if (style.seam != 255)
+            colour[i] = style.seam;
+        else
+            kind[i] = Tone, colour[i] = style.mid;
     }
     if (style.rim != 255) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 size_t i = static_cast<size_t>(y * w + x);
-                if (kind[i] != Tone || outside[i] > lineWidth + 1.01 || lit[i] < style.rimFrom) continue;
+                if (kind[i] != Tone || outside[i] > lineWidth + 1.01 || lit[i] < style.rimFrom)
+                    continue;
                 colour[i] = style.rim;
             }
     }
@@ -161,16 +170,23 @@ void paintFace(Canvas& canvas, bool raised) {
             int edge = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
             bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
             uint8_t c = LightGrey;
-            if (corner) c = Key;
-            else if (edge == 0) c = Black;
+            if (corner)
+                c = Key;
+            else if (edge == 0)
+                c = Black;
             else if (raised) {
                 bool lowerRight = (x >= w - 3 || y >= h - 3) && !(x <= 1 || y <= 1);
-                if (x == 1 || y == 1) c = (x >= w - 2 || y >= h - 2) ? DarkGrey : White;
-                else if (lowerRight && (x == w - 2 || y == h - 2)) c = DarkGrey;
-                else if (lowerRight && (x == w - 3 || y == h - 3) && x >= 2 && y >= 2) c = DarkGrey;
+                if (x == 1 || y == 1)
+                    c = (x >= w - 2 || y >= h - 2) ? DarkGrey : White;
+                else if (lowerRight && (x == w - 2 || y == h - 2))
+                    c = DarkGrey;
+                else if (lowerRight && (x == w - 3 || y == h - 3) && x >= 2 && y >= 2)
+                    c = DarkGrey;
             } else {
-                if ((x == 1 || y == 1) && x < w - 1 && y < h - 1) c = DarkGrey;
-                else if ((x == 2 || y == 2) && x < w - 2 && y < h - 2) c = DarkGrey;
+                if ((x == 1 || y == 1) && x < w - 1 && y < h - 1)
+                    c = DarkGrey;
+                else if ((x == 2 || y == 2) && x < w - 2 && y < h - 2)
+                    c = DarkGrey;
             }
             canvas.set(x, y, c);
         }
@@ -192,9 +208,11 @@ PixelFile readBitmapFile(const std::string& path) {
         for (int y = 0; y < file.height && std::getline(in, line); ++y) file.rows.push_back(line);
         break;
     }
-    if (file.width <= 0 || static_cast<int>(file.rows.size()) != file.height) throw std::runtime_error(path + ": no bitmap");
+    if (file.width <= 0 || static_cast<int>(file.rows.size()) != file.height)
+        throw std::runtime_error(path + ": no bitmap");
     for (const std::string& row : file.rows)
-        if (static_cast<int>(row.size()) != file.width) throw std::runtime_error(path + ": ragged bitmap");
+        if (static_cast<int>(row.size()) != file.width)
+            throw std::runtime_error(path + ": ragged bitmap");
     return file;
 }
 
@@ -222,12 +240,14 @@ Mask borderOf(const Mask& m) {
     Mask out(m.width, m.height);
     for (int y = 0; y < m.height; ++y)
         for (int x = 0; x < m.width; ++x)
-            out.set(x, y, m.at(x, y) && (!m.at(x - 1, y) || !m.at(x + 1, y) || !m.at(x, y - 1) || !m.at(x, y + 1)));
+            out.set(x, y,
+                    m.at(x, y) &&
+                        (!m.at(x - 1, y) || !m.at(x + 1, y) || !m.at(x, y - 1) || !m.at(x, y + 1)));
     return out;
 }
 
 class Renderer {
-public:
+  public:
     explicit Renderer(const Art& art) : art_(art) {}
 
     Pictures run() {
@@ -243,7 +263,10 @@ public:
         for (const Pixmap& map : art_.pixmaps) {
             Canvas canvas(map.width, map.height);
             for (int y = 0; y < map.height; ++y)
-                for (int x = 0; x < map.width; ++x) canvas.set(x, y, map.legend.at(map.rows[static_cast<size_t>(y)][static_cast<size_t>(x)]));
+                for (int x = 0; x < map.width; ++x)
+                    canvas.set(
+                        x, y,
+                        map.legend.at(map.rows[static_cast<size_t>(y)][static_cast<size_t>(x)]));
             add(out, map.name, canvas);
         }
         for (const Composition& image : art_.images) {
@@ -258,7 +281,7 @@ public:
         return out;
     }
 
-private:
+  private:
     const Style& styleNamed(const std::string& name, const std::string& where) const {
         auto it = art_.styles.find(name);
         if (it == art_.styles.end()) throw std::runtime_error(where + ": no style '" + name + "'");
@@ -277,7 +300,8 @@ private:
         std::vector<ShadedLayer> layers;
         for (const Layer& layer : piece.layers) {
             try {
-                layers.push_back({layer.kind, rasterise(layer.shape, canvas.width, canvas.height, place)});
+                layers.push_back(
+                    {layer.kind, rasterise(layer.shape, canvas.width, canvas.height, place)});
             } catch (const std::exception& e) {
                 throw std::runtime_error("piece " + piece.name + ": " + e.what());
             }
@@ -309,8 +333,8 @@ private:
 
     void composeOne(Canvas& canvas, const Tokens& t, int dx, int dy, int depth) {
         auto shapeFrom = [&](size_t first) {
-            return rasterise(Tokens(t.begin() + static_cast<long>(first), t.end()), canvas.width, canvas.height,
-                             {static_cast<double>(dx), static_cast<double>(dy), 1});
+            return rasterise(Tokens(t.begin() + static_cast<long>(first), t.end()), canvas.width,
+                             canvas.height, {static_cast<double>(dx), static_cast<double>(dy), 1});
         };
         auto need = [&](size_t n) {
             if (t.size() < n) throw std::runtime_error("too few values for " + t[0]);
@@ -327,12 +351,14 @@ private:
         } else if (op == "checker") {
             need(7);
             Mask m = shapeFrom(6);
-            const double x0 = std::atof(t[3].c_str()) + dx, y0 = std::atof(t[4].c_str()) + dy, size = std::atof(t[5].c_str());
+            const double x0 = std::atof(t[3].c_str()) + dx, y0 = std::atof(t[4].c_str()) + dy,
+                         size = std::atof(t[5].c_str());
             if (size <= 0) throw std::runtime_error("a checker's squares have a size");
             for (int y = 0; y < canvas.height; ++y)
                 for (int x = 0; x < canvas.width; ++x) {
                     if (!m.at(x, y)) continue;
-                    long i = static_cast<long>(std::floor((x - x0) / size)), j = static_cast<long>(std::floor((y - y0) / size));
+                    long i = static_cast<long>(std::floor((x - x0) / size)),
+                         j = static_cast<long>(std::floor((y - y0) / size));
                     uint8_t c = colourOf((i + j) % 2 == 0 ? t[1] : t[2]);
                     if (c != 255) canvas.set(x, y, c);
                 }
@@ -344,23 +370,27 @@ private:
             paintShaded(canvas, {{Layer::Part, shapeFrom(2)}}, styleNamed(t[1], "lit"), 3.5, 1);
         } else if (op == "piece") {
             need(6);
-            auto it = std::find_if(art_.pieces.begin(), art_.pieces.end(), [&](const PieceDef& p) { return p.name == t[1]; });
+            auto it = std::find_if(art_.pieces.begin(), art_.pieces.end(),
+                                   [&](const PieceDef& p) { return p.name == t[1]; });
             if (it == art_.pieces.end()) throw std::runtime_error("no piece '" + t[1] + "'");
             paintPiece(canvas, *it, styleNamed(t[2], "piece"),
-                       {std::atof(t[3].c_str()) + dx, std::atof(t[4].c_str()) + dy, std::atof(t[5].c_str())});
+                       {std::atof(t[3].c_str()) + dx, std::atof(t[4].c_str()) + dy,
+                        std::atof(t[5].c_str())});
         } else if (op == "face") {
             need(2);
-            if (t[1] != "raised" && t[1] != "pressed") throw std::runtime_error("a face is raised or pressed");
+            if (t[1] != "raised" && t[1] != "pressed")
+                throw std::runtime_error("a face is raised or pressed");
             paintFace(canvas, t[1] == "raised");
         } else if (op == "icon") {
             need(4);
             auto it = art_.icons.find(t[1]);
             if (it == art_.icons.end()) throw std::runtime_error("no icon '" + t[1] + "'");
-            compose(canvas, it->second, dx + std::atoi(t[2].c_str()), dy + std::atoi(t[3].c_str()), depth + 1);
+            compose(canvas, it->second, dx + std::atoi(t[2].c_str()), dy + std::atoi(t[3].c_str()),
+                    depth + 1);
         } else if (op == "wood") {
             need(6);
-            paintWood(canvas, colourOf(t[1]), std::atoi(t[2].c_str()), std::atof(t[3].c_str()), std::atof(t[4].c_str()),
-                      std::atof(t[5].c_str()));
+            paintWood(canvas, colourOf(t[1]), std::atoi(t[2].c_str()), std::atof(t[3].c_str()),
+                      std::atof(t[4].c_str()), std::atof(t[5].c_str()));
         } else if (op == "lettering") {
             need(7);
             PixelFile file = readBitmapFile(art_.sourceDir + "/" + t[1]);
@@ -368,7 +398,8 @@ private:
             Mask m(canvas.width, canvas.height);
             for (int y = 0; y < file.height; ++y)
                 for (int x = 0; x < file.width; ++x)
-                    if (file.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#') m.set(x0 + x, y0 + y, true);
+                    if (file.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] == '#')
+                        m.set(x0 + x, y0 + y, true);
             Mask ring = dilate(m, 1);
             paintMask(canvas, ring, colourOf(t[6]), 2, 2);
             paintMask(canvas, ring, colourOf(t[5]));
@@ -392,24 +423,31 @@ private:
             if (line.rfind("glyph ", 0) != 0) continue;
             int code = std::atoi(line.c_str() + 6);
             if (code < 32 || code > 126 || seen[static_cast<size_t>(code)])
-                throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": bad or repeated glyph code");
+                throw std::runtime_error(path + ":" + std::to_string(lineNumber) +
+                                         ": bad or repeated glyph code");
             seen[static_cast<size_t>(code)] = true;
             for (int y = 0; y < GlyphCell; ++y) {
                 ++lineNumber;
-                if (!std::getline(in, line) || line.size() != GlyphCell || line.find_first_not_of("#.") != std::string::npos)
-                    throw std::runtime_error(path + ":" + std::to_string(lineNumber) + ": a glyph row is 16 of '#' and '.'");
-                for (int x = 0; x < GlyphCell; ++x) out.glyphs[static_cast<size_t>(code)].set(x, y, line[static_cast<size_t>(x)] == '#');
+                if (!std::getline(in, line) || line.size() != GlyphCell ||
+                    line.find_first_not_of("#.") != std::string::npos)
+                    throw std::runtime_error(path + ":" + std::to_string(lineNumber) +
+                                             ": a glyph row is 16 of '#' and '.'");
+                for (int x = 0; x < GlyphCell; ++x)
+                    out.glyphs[static_cast<size_t>(code)].set(x, y,
+                                                              line[static_cast<size_t>(x)] == '#');
             }
         }
         for (int code = 32; code <= 126; ++code)
-            if (!seen[static_cast<size_t>(code)]) throw std::runtime_error(path + ": no glyph for code " + std::to_string(code));
+            if (!seen[static_cast<size_t>(code)])
+                throw std::runtime_error(path + ": no glyph for code " + std::to_string(code));
         renderSpinner(out);
     }
 
     // Sixteen directions, clockwise from straight up, without trigonometry: the sines of
     // multiples of 22.5 degrees from their square-root forms.
     static void direction(int step, double& x, double& y) {
-        const double s1 = std::sqrt(2 - std::sqrt(2.0)) / 2, s2 = std::sqrt(0.5), s3 = std::sqrt(2 + std::sqrt(2.0)) / 2;
+        const double s1 = std::sqrt(2 - std::sqrt(2.0)) / 2, s2 = std::sqrt(0.5),
+                     s3 = std::sqrt(2 + std::sqrt(2.0)) / 2;
         const double sines[4] = {0, s1, s2, s3};
         const double cosines[4] = {1, s3, s2, s1};
         int quarter = step / 4 % 4, k = step % 4;
@@ -433,9 +471,27 @@ private:
         for (int frame = 1; frame <= 16; ++frame) {
             double x, y;
             direction(frame - 1, x, y);
-            Tokens shape = {"circle", num(c), num(c), num(r), "cut", "circle", num(c), num(c), num(r - 1.1),
-                            "add", "line", num(c), num(c), num(c + x * art_.spinnerHand), num(c + y * art_.spinnerHand),
-                            num(art_.spinnerWidth), "add", "circle", num(c), num(c), "1.3"};
+            Tokens shape = {"circle",
+                            num(c),
+                            num(c),
+                            num(r),
+                            "cut",
+                            "circle",
+                            num(c),
+                            num(c),
+                            num(r - 1.1),
+                            "add",
+                            "line",
+                            num(c),
+                            num(c),
+                            num(c + x * art_.spinnerHand),
+                            num(c + y * art_.spinnerHand),
+                            num(art_.spinnerWidth),
+                            "add",
+                            "circle",
+                            num(c),
+                            num(c),
+                            "1.3"};
             out.glyphs[static_cast<size_t>(frame)] = rasterise(shape, GlyphCell, GlyphCell);
         }
     }

@@ -19,7 +19,8 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 // File header and information header for an uncompressed bottom-up image.
-void putHeaders(std::vector<uint8_t>& out, int width, int height, int bits, int colours, uint32_t dataSize) {
+void putHeaders(std::vector<uint8_t>& out, int width, int height, int bits, int colours,
+                uint32_t dataSize) {
     const uint32_t offset = 14 + 40 + 4 * static_cast<uint32_t>(colours);
     out.push_back('B');
     out.push_back('M');
@@ -55,14 +56,17 @@ uint8_t bmpIndexOf(uint8_t screenColour) {
 }
 
 std::vector<uint8_t> encodeBmp4(const Canvas& canvas) {
-    if (canvas.width % 8 != 0 || canvas.height <= 0) throw std::runtime_error("4-bit images are a multiple of 8 wide");
+    if (canvas.width % 8 != 0 || canvas.height <= 0)
+        throw std::runtime_error("4-bit images are a multiple of 8 wide");
     const uint32_t rowBytes = static_cast<uint32_t>(canvas.width) / 2;
     std::vector<uint8_t> out;
-    putHeaders(out, canvas.width, canvas.height, 4, 16, rowBytes * static_cast<uint32_t>(canvas.height));
+    putHeaders(out, canvas.width, canvas.height, 4, 16,
+               rowBytes * static_cast<uint32_t>(canvas.height));
     for (uint8_t i = 0; i < 16; ++i) putColour(out, platform::VgaPalette[BmpColourMap[i]]);
     for (int y = canvas.height - 1; y >= 0; --y)
         for (int x = 0; x < canvas.width; x += 2)
-            out.push_back(static_cast<uint8_t>(bmpIndexOf(canvas.at(x, y)) << 4 | bmpIndexOf(canvas.at(x + 1, y))));
+            out.push_back(static_cast<uint8_t>(bmpIndexOf(canvas.at(x, y)) << 4 |
+                                               bmpIndexOf(canvas.at(x + 1, y))));
     return out;
 }
 

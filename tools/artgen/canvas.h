@@ -52,10 +52,12 @@ struct Mask {
     Mask() = default;
     Mask(int w, int h) : width(w), height(h), bits(static_cast<size_t>(w * h), 0) {}
     bool at(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width && y < height && bits[static_cast<size_t>(y * width + x)] != 0;
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               bits[static_cast<size_t>(y * width + x)] != 0;
     }
     void set(int x, int y, bool on) {
-        if (x >= 0 && y >= 0 && x < width && y < height) bits[static_cast<size_t>(y * width + x)] = on ? 1 : 0;
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            bits[static_cast<size_t>(y * width + x)] = on ? 1 : 0;
     }
 };
 

@@ -86,22 +86,25 @@ int importGlyphs(FT_Library library, const char* fontPath, int pixelSize, const 
     FT_Face face = openFace(library, fontPath, pixelSize);
     std::FILE* out = std::fopen(outPath, "w");
     if (out == nullptr) return 1;
-    std::fprintf(out,
-                 "# The text font, codes 32 to 126: 16 x 16 cells, '#' ink, '.' paper.\n"
-                 "# Rendered by tavlo-fontimport from %s at %d px; the baseline lies under row %d.\n",
-                 std::string(fontPath).substr(std::string(fontPath).find_last_of('/') + 1).c_str(),
-                 pixelSize, Baseline - 1);
+    std::fprintf(
+        out,
+        "# The text font, codes 32 to 126: 16 x 16 cells, '#' ink, '.' paper.\n"
+        "# Rendered by tavlo-fontimport from %s at %d px; the baseline lies under row %d.\n",
+        std::string(fontPath).substr(std::string(fontPath).find_last_of('/') + 1).c_str(),
+        pixelSize, Baseline - 1);
     for (unsigned code = 32; code <= 126; ++code) {
         int advance = tavlo::GlyphAdvance[static_cast<uint8_t>(code)];
         int room = advance - 1;  // ink columns available, one column kept clear on the right
         Bitmap b = render(face, code, pixelSize, pixelSize, true);
         int first = 0, last = -1;
         inkColumns(b, first, last);
-        for (int width = pixelSize - 1; last - first + 1 > room && width >= pixelSize / 2; --width) {
+        for (int width = pixelSize - 1; last - first + 1 > room && width >= pixelSize / 2;
+             --width) {
             b = render(face, code, width, pixelSize, true);
             inkColumns(b, first, last);
         }
-        if (std::isalnum(static_cast<int>(code)) && last - first + 1 >= 5 && last - first + 1 < room - 1) {
+        if (std::isalnum(static_cast<int>(code)) && last - first + 1 >= 5 &&
+            last - first + 1 < room - 1) {
             // Widen while one clear column stays on each side.
             for (int width = pixelSize + 1; width <= pixelSize * 3 / 2; ++width) {
                 Bitmap wider = render(face, code, width, pixelSize, true);
@@ -127,7 +130,8 @@ int importGlyphs(FT_Library library, const char* fontPath, int pixelSize, const 
                 for (int x = first; x <= last; ++x) {
                     int cy = Baseline - b.top + y;
                     int cx = x + shift;
-                    if (b.at(x, y) && cy >= 0 && cy < Cell && cx >= 0 && cx < Cell) cell[cy][cx] = '#';
+                    if (b.at(x, y) && cy >= 0 && cy < Cell && cx >= 0 && cx < Cell)
+                        cell[cy][cx] = '#';
                 }
         }
         if (code == '#' || code == '.')
@@ -141,7 +145,8 @@ int importGlyphs(FT_Library library, const char* fontPath, int pixelSize, const 
     return 0;
 }
 
-int importTitle(FT_Library library, const char* fontPath, int pixelSize, const char* text, const char* outPath) {
+int importTitle(FT_Library library, const char* fontPath, int pixelSize, const char* text,
+                const char* outPath) {
     FT_Face face = openFace(library, fontPath, pixelSize);
     // Lay the text out on a generous canvas, then crop it to the ink.
     const int width = pixelSize * static_cast<int>(std::string(text).size()) + 16;
@@ -182,7 +187,8 @@ int importTitle(FT_Library library, const char* fontPath, int pixelSize, const c
                  pixelSize);
     std::fprintf(out, "bitmap %d %d\n", x1 - x0 + 1, y1 - y0 + 1);
     for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) std::fputc(canvas[static_cast<size_t>(y * width + x)] ? '#' : '.', out);
+        for (int x = x0; x <= x1; ++x)
+            std::fputc(canvas[static_cast<size_t>(y * width + x)] ? '#' : '.', out);
         std::fputc('\n', out);
     }
     std::fclose(out);

@@ -16,14 +16,18 @@
 int main(int argc, char** argv) {
     using namespace tavlo::artgen;
     if (argc < 3) {
-        std::fprintf(stderr, "usage: tavlo-artgen SOURCE_DIR OUTPUT_DIR [--sheet FILE.png] [--screen FILE.png]\n");
+        std::fprintf(
+            stderr,
+            "usage: tavlo-artgen SOURCE_DIR OUTPUT_DIR [--sheet FILE.png] [--screen FILE.png]\n");
         return 2;
     }
     std::string sheet, screen;
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string option = argv[i];
-        if (option == "--sheet") sheet = argv[i + 1];
-        else if (option == "--screen") screen = argv[i + 1];
+        if (option == "--sheet")
+            sheet = argv[i + 1];
+        else if (option == "--screen")
+            screen = argv[i + 1];
         else {
             std::fprintf(stderr, "unknown option %s\n", argv[i]);
             return 2;
@@ -36,7 +40,8 @@ int main(int argc, char** argv) {
             writeFile(out + "/" + image.fileName,
                       encodeBmp4(pictures.images.at(std::string(sourceName(image)))));
         for (uint16_t code = 1; code <= tavlo::GlyphCount; ++code)
-            writeFile(out + "/" + tavlo::glyphFileName(code).text, encodeGlyphBmp(pictures.glyphs[code]));
+            writeFile(out + "/" + tavlo::glyphFileName(code).text,
+                      encodeGlyphBmp(pictures.glyphs[code]));
         if (!sheet.empty() || !screen.empty()) {
 #ifdef TAVLO_ARTGEN_PNG
             if (!sheet.empty()) writeContactSheet(pictures, sheet);

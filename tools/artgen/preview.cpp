@@ -23,12 +23,13 @@ struct Screen {
             for (int x = 0; x < w; ++x) put(x, y, (x + y) % 2 ? Cyan : DarkGrey);
     }
     void put(int x, int y, uint8_t c) {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<size_t>(y * width + x)] = c;
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<size_t>(y * width + x)] = c;
     }
 };
 
 class Painter {
-public:
+  public:
     Painter(Screen& screen, const Pictures& pictures) : s_(screen), p_(pictures) {}
 
     // An image drawn at (x, y) covers rows y + 1 to y + height; back 4 leaves key pixels alone.
@@ -37,8 +38,10 @@ public:
         for (int j = 0; j < c.height; ++j)
             for (int i = 0; i < c.width; ++i) {
                 uint8_t v = c.at(i, j);
-                if (v != Key) s_.put(x + i, y + 1 + j, v);
-                else if (back != Key) s_.put(x + i, y + 1 + j, back);
+                if (v != Key)
+                    s_.put(x + i, y + 1 + j, v);
+                else if (back != Key)
+                    s_.put(x + i, y + 1 + j, back);
             }
     }
     void glyph(int x, int y, int code) {
@@ -53,8 +56,8 @@ public:
             if (x >= 640) break;
         }
     }
-    void strip(int x, int y, int dx, int dy, int count, const std::string& first, const std::string& middle,
-               const std::string& last) {
+    void strip(int x, int y, int dx, int dy, int count, const std::string& first,
+               const std::string& middle, const std::string& last) {
         if (count == 0) return;
         x -= 5, y -= 5;
         image(x, y, first, Black);
@@ -68,12 +71,13 @@ public:
         strip(x, y, 8, 0, count, "v_txti", "v_txtc", "v_txtf");
         text(x, y, t);
     }
-    void button(int x, int y, const std::string& up, const std::string& down, const char* label, bool pressed) {
+    void button(int x, int y, const std::string& up, const std::string& down, const char* label,
+                bool pressed) {
         image(x, y, pressed ? down : up);
         if (label != nullptr) text(x + (pressed ? 9 : 7), y + (pressed ? 6 : 4), label);
     }
 
-private:
+  private:
     Screen& s_;
     const Pictures& p_;
 };
@@ -89,13 +93,15 @@ void writePng(const Screen& screen, int zoom, const std::string& path) {
     }
     png_init_io(png, file);
     const int w = screen.width * zoom, h = screen.height * zoom;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     std::vector<png_byte> row(static_cast<size_t>(w * 3));
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const platform::Rgb& c = platform::VgaPalette[screen.pixels[static_cast<size_t>((y / zoom) * screen.width + x / zoom)] & 15];
+            const platform::Rgb& c = platform::VgaPalette
+                [screen.pixels[static_cast<size_t>((y / zoom) * screen.width + x / zoom)] & 15];
             row[static_cast<size_t>(x * 3)] = c.r;
             row[static_cast<size_t>(x * 3 + 1)] = c.g;
             row[static_cast<size_t>(x * 3 + 2)] = c.b;
@@ -114,7 +120,8 @@ void writeScreenMockup(const Pictures& pictures, const std::string& path) {
     Painter p(screen, pictures);
     p.strip(8, 8, 0, 8, 58, "v_logoi", "v_logoc", "v_logof");
     p.image(424, 48, "v_logo");
-    const char* back[8] = {"torre", "cavallo", "alfiere", "regina", "re", "alfiere", "cavallo", "torre"};
+    const char* back[8] = {"torre", "cavallo", "alfiere", "regina",
+                           "re",    "alfiere", "cavallo", "torre"};
     for (int r = 0; r < 8; ++r)
         for (int f = 0; f < 8; ++f) {
             int x = 16 + 48 * f, y = 48 + 48 * r;
@@ -170,7 +177,7 @@ void writeContactSheet(const Pictures& pictures, const std::string& path) {
     p.image(350, 4, "bianca");
     p.image(400, 4, "nera");
     // Button faces, raised and pressed.
-    const char* faces[6][2] = {{"p_su", "p_giu"},     {"p_spiu", "p_gpiu"}, {"p_smeno", "p_gmeno"},
+    const char* faces[6][2] = {{"p_su", "p_giu"},    {"p_spiu", "p_gpiu"}, {"p_smeno", "p_gmeno"},
                                {"p_sinv", "p_ginv"}, {"p_sann", "p_gann"}, {"p_srip", "p_grip"}};
     for (int i = 0; i < 6; ++i) {
         p.image(350 + (i % 3) * 90, 60 + (i / 3) * 60, faces[i][0]);
@@ -189,8 +196,9 @@ void writeContactSheet(const Pictures& pictures, const std::string& path) {
     for (int c = 32; c < 127; ++c) all += static_cast<char>(c);
     p.box(12, 224, 60, all.substr(0, 48));
     p.box(12, 248, 60, all.substr(48));
-    const char* samples[] = {"Esci  Muovi  Gioca  Riparti", "Matto in 2   Matto !!!!   Stallo !", "r0.21  1.234.567  12:34:56  5-",
-                             "001. Pe2-e4   Pe7-e5", "017. Cg1-f3   Ab8xc6  O-O"};
+    const char* samples[] = {"Esci  Muovi  Gioca  Riparti", "Matto in 2   Matto !!!!   Stallo !",
+                             "r0.21  1.234.567  12:34:56  5-", "001. Pe2-e4   Pe7-e5",
+                             "017. Cg1-f3   Ab8xc6  O-O"};
     for (int i = 0; i < 5; ++i) p.box(12, 276 + 24 * i, 40, samples[i]);
     for (int c = 0; c < 16; ++c) p.glyph(12 + 20 * c, 400, c + 1);
     p.image(400, 230, "v_logo");

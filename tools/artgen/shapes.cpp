@@ -23,7 +23,7 @@ bool isNumber(const std::string& token) {
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(const std::vector<std::string>& tokens) : tokens_(tokens) {}
     bool done() const { return pos_ >= tokens_.size(); }
     const std::string& peek() const { return tokens_[pos_]; }
@@ -33,7 +33,8 @@ public:
     }
     double number() {
         if (done() || !isNumber(tokens_[pos_]))
-            throw std::runtime_error("number expected in shape" + (done() ? std::string() : " at '" + tokens_[pos_] + "'"));
+            throw std::runtime_error("number expected in shape" +
+                                     (done() ? std::string() : " at '" + tokens_[pos_] + "'"));
         return std::strtod(tokens_[pos_++].c_str(), nullptr);
     }
     bool numberNext() const { return !done() && isNumber(tokens_[pos_]); }
@@ -43,7 +44,7 @@ public:
         return values;
     }
 
-private:
+  private:
     const std::vector<std::string>& tokens_;
     size_t pos_ = 0;
 };
@@ -76,10 +77,10 @@ Loop readPath(Reader& in) {
                 p.x = u * u * control[0].x + 2 * u * t * control[1].x + t * t * control[2].x;
                 p.y = u * u * control[0].y + 2 * u * t * control[1].y + t * t * control[2].y;
             } else {
-                p.x = u * u * u * control[0].x + 3 * u * u * t * control[1].x + 3 * u * t * t * control[2].x +
-                      t * t * t * control[3].x;
-                p.y = u * u * u * control[0].y + 3 * u * u * t * control[1].y + 3 * u * t * t * control[2].y +
-                      t * t * t * control[3].y;
+                p.x = u * u * u * control[0].x + 3 * u * u * t * control[1].x +
+                      3 * u * t * t * control[2].x + t * t * t * control[3].x;
+                p.y = u * u * u * control[0].y + 3 * u * u * t * control[1].y +
+                      3 * u * t * t * control[2].y + t * t * t * control[3].y;
             }
             loop.push_back(p);
         }
@@ -119,7 +120,8 @@ Loop readPath(Reader& in) {
 }
 
 Loop pointsToLoop(const std::vector<double>& values) {
-    if (values.size() < 6 || values.size() % 2 != 0) throw std::runtime_error("poly needs three or more points");
+    if (values.size() < 6 || values.size() % 2 != 0)
+        throw std::runtime_error("poly needs three or more points");
     Loop loop;
     for (size_t i = 0; i < values.size(); i += 2) loop.push_back({values[i], values[i + 1]});
     return loop;
@@ -176,14 +178,18 @@ Mask rasterise(const std::vector<std::string>& tokens, int width, int height, Pl
         } else if (kind == "lathe") {
             double cx = in.number();
             std::vector<double> profile = in.numbers();
-            if (profile.size() < 4 || profile.size() % 2 != 0) throw std::runtime_error("lathe needs two or more heights");
+            if (profile.size() < 4 || profile.size() % 2 != 0)
+                throw std::runtime_error("lathe needs two or more heights");
             Loop loop;
-            for (size_t i = 0; i < profile.size(); i += 2) loop.push_back({cx + profile[i + 1], profile[i]});
-            for (size_t i = profile.size(); i >= 2; i -= 2) loop.push_back({cx - profile[i - 1], profile[i - 2]});
+            for (size_t i = 0; i < profile.size(); i += 2)
+                loop.push_back({cx + profile[i + 1], profile[i]});
+            for (size_t i = profile.size(); i >= 2; i -= 2)
+                loop.push_back({cx - profile[i - 1], profile[i - 2]});
             loops.push_back(loop);
         } else if (kind == "path") {
             loops.push_back(readPath(in));
-            if (loops.back().size() < 3) throw std::runtime_error("path needs three or more points");
+            if (loops.back().size() < 3)
+                throw std::runtime_error("path needs three or more points");
         } else {
             throw std::runtime_error("unknown shape '" + kind + "'");
         }

@@ -32,6 +32,7 @@ struct Placement {
 
 // Rasterises the shape written in `tokens` onto a mask of the given size. Throws
 // std::runtime_error naming the problem when the shape cannot be read.
-Mask rasterise(const std::vector<std::string>& tokens, int width, int height, Placement placement = {});
+Mask rasterise(const std::vector<std::string>& tokens, int width, int height,
+               Placement placement = {});
 
 }  // namespace tavlo::artgen

@@ -17,9 +17,9 @@
 #include "platform/headless/headless.h"
 #include "tests/support/effect_counts.h"
 #include "ui/board_view.h"
-#include "ui/screen.h"
 #include "ui/display.h"
 #include "ui/layout.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -36,8 +36,9 @@ void clickSquare(const char* name) {
 // White castles, Black pins the knight, the knight takes on e5 anyway and Black takes the queen;
 // then "M" at level 6. The script's end reads as Escape, which leaves the screen as it was.
 void playSampleGame() {
-    const char* squares[] = {"e2", "e4", "e7", "e5", "g1", "f3", "d7", "d6", "f1", "c4", "c8", "g4",
-                             "e1", "g1", "b8", "c6", "b1", "c3", "g7", "g6", "f3", "e5", "g4", "d1"};
+    const char* squares[] = {"e2", "e4", "e7", "e5", "g1", "f3", "d7", "d6",
+                             "f1", "c4", "c8", "g4", "e1", "g1", "b8", "c6",
+                             "b1", "c3", "g7", "g6", "f3", "e5", "g4", "d1"};
     for (const char* square : squares) clickSquare(square);
     headless::typeKeys("++M");
     mainLoop();
@@ -59,7 +60,8 @@ bool writePng(const char* path) {
     png_write_info(png, info);
     static platform::Rgb row[ScreenWidth];
     for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x) row[x] = platform::VgaPalette[display.screen.pixels[y][x] & 0x0F];
+        for (int x = 0; x < ScreenWidth; ++x)
+            row[x] = platform::VgaPalette[display.screen.pixels[y][x] & 0x0F];
         png_write_row(png, reinterpret_cast<png_const_bytep>(row));
     }
     png_write_end(png, nullptr);

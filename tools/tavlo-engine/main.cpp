@@ -20,7 +20,8 @@ int usage() {
         "       tavlo-engine divide FEN DEPTH\n"
         "       tavlo-engine search FEN LEVEL MODE [MODE...]\n"
         "       tavlo-engine uci\n"
-        "FEN is a quoted Forsyth-Edwards position or startpos; MODE is hexadecimal (0x00, 0x11, 0x21).\n",
+        "FEN is a quoted Forsyth-Edwards position or startpos; MODE is hexadecimal (0x00, 0x11, "
+        "0x21).\n",
         stderr);
     return 2;
 }
@@ -76,7 +77,8 @@ int perftCommand(const char* fen, const char* depthText, bool divided) {
         for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
             int64_t count = perftMove(i, static_cast<int>(depth));
             if (count < 0) continue;
-            std::printf("%s %lld\n", coordinateText(rootMove(i)).c_str(), static_cast<long long>(count));
+            std::printf("%s %lld\n", coordinateText(rootMove(i)).c_str(),
+                        static_cast<long long>(count));
             total += static_cast<uint64_t>(count);
         }
     }
@@ -97,9 +99,11 @@ SearchResult runMode(long mode) {
 
 void printResult(const SearchResult& result) {
     const SearchFigures figures = searchFigures();
-    std::printf("bestmove %s score %d legal %u generated %u tried %u margin %d\n",
-                result.bestMove == NoMove ? "none" : coordinateText(rootMove(result.bestMove)).c_str(),
-                result.bestScore, result.legalCount, figures.generatedTotal, figures.triedTotal, figures.margin);
+    std::printf(
+        "bestmove %s score %d legal %u generated %u tried %u margin %d\n",
+        result.bestMove == NoMove ? "none" : coordinateText(rootMove(result.bestMove)).c_str(),
+        result.bestScore, result.legalCount, figures.generatedTotal, figures.triedTotal,
+        figures.margin);
     for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
         const Move& m = rootMove(i);
         std::printf("%s %d %d %d\n", coordinateText(m).c_str(), m.score, m.searchValue, m.orderKey);
@@ -144,6 +148,7 @@ int main(int argc, char** argv) {
     if ((command == "perft" || command == "divide") && argc == 4)
         return perftCommand(argv[2], argv[3], command == "divide");
     if (command == "uci" && argc == 2) return runUci(std::cin, std::cout);
-    if (command == "search" && argc >= 5) return searchCommand(argv[2], argv[3], argv + 4, argc - 4);
+    if (command == "search" && argc >= 5)
+        return searchCommand(argv[2], argv[3], argv + 4, argc - 4);
     return usage();
 }

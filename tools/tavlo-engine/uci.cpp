@@ -15,20 +15,20 @@ namespace tavlo {
 
 namespace {
 
-
 struct UciSession {
     std::ostream& out;
     int highestLevel;
     int level = InitialSearchLevel;
     std::string position = "startpos";  // the last position command that was taken whole
     std::vector<std::string> moves = {};
-    bool pendingBestMove = false;       // an infinite search waits for "stop"
+    bool pendingBestMove = false;  // an infinite search waits for "stop"
     std::string bestMove = {};
 };
 
 // Sets up the FEN and plays the moves as the game plays them. Answers the first move that is
 // not legal there, or an empty text when all were played.
-std::string reach(const std::string& fen, const std::vector<std::string>& moves, std::string& error) {
+std::string reach(const std::string& fen, const std::vector<std::string>& moves,
+                  std::string& error) {
     const uint8_t level = searchLevel();
     resetEngine();
     setSearchLevel(level);
@@ -103,7 +103,8 @@ void goCommand(UciSession& session, std::istringstream& words) {
     const auto start = std::chrono::steady_clock::now();
     const SearchResult result = searchAtLevel(static_cast<uint8_t>(level), true);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start).count();
+                        std::chrono::steady_clock::now() - start)
+                        .count();
 
     const bool noMove = (result.legalCount & 0xFF) == 0 || result.bestMove == NoMove;
     session.out << "info depth " << level << " score ";
@@ -129,8 +130,8 @@ void goCommand(UciSession& session, std::istringstream& words) {
 // Option names are compared without regard to case, as clients may send them either way.
 bool sameName(const std::string& a, const std::string& b) {
     const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 void setOption(UciSession& session, std::istringstream& words) {
@@ -155,7 +156,8 @@ void setOption(UciSession& session, std::istringstream& words) {
 }  // namespace
 
 int runUci(std::istream& in, std::ostream& out, int highestLevel) {
-    UciSession session{.out = out, .highestLevel = std::clamp<int>(highestLevel, MinSearchLevel, MaxSearchLevel)};
+    UciSession session{
+        .out = out, .highestLevel = std::clamp<int>(highestLevel, MinSearchLevel, MaxSearchLevel)};
     std::string error;
     reach(session.position, session.moves, error);
     for (std::string line; std::getline(in, line);) {
@@ -164,8 +166,8 @@ int runUci(std::istream& in, std::ostream& out, int highestLevel) {
         words >> command;
         if (command == "uci") {
             out << "id name Tavlo\nid author the Tavlo developers\n"
-                << "option name Level type spin default " << int{InitialSearchLevel} << " min " << int{MinSearchLevel}
-                << " max " << int{MaxSearchLevel} << "\nuciok" << std::endl;
+                << "option name Level type spin default " << int{InitialSearchLevel} << " min "
+                << int{MinSearchLevel} << " max " << int{MaxSearchLevel} << "\nuciok" << std::endl;
         } else if (command == "isready") {
             out << "readyok" << std::endl;
         } else if (command == "ucinewgame") {
