@@ -7,7 +7,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
 if [ "${1:-}" != "play" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format git
     xvfb xdotool imagemagick x11-utils
     stockfish
   )

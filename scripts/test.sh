@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Builds Tavlo twice (optimised, and with AddressSanitizer + UndefinedBehaviorSanitizer),
-# with warnings as errors, and runs the whole test suite in each build.
+# Checks that every source keeps the project's layout, builds Tavlo twice (optimised, and with
+# AddressSanitizer + UndefinedBehaviorSanitizer) with warnings as errors, runs the whole test
+# suite in each build, and runs every fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
+
+# Every source as .clang-format lays it out.
+echo "== format =="
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 jobs=$(nproc)
 run_suite() {
