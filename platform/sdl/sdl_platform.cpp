@@ -59,8 +59,6 @@ struct SdlState {
     // a press and its release handled in one poll would otherwise never be seen.
     MouseState press{0, 0, 0};
     uint16_t releases = 0;
-    uint16_t textScreenMask = 0;
-    uint16_t textPointerMask = 0;
 };
 
 SdlState state;
@@ -383,11 +381,8 @@ void setPointerPosition(uint16_t x, uint16_t y) {
     }
 }
 
-void setTextPointer(uint16_t screenMask, uint16_t pointerMask) {
-    // The window has no text mode; the shape is only remembered.
-    state.textScreenMask = screenMask;
-    state.textPointerMask = pointerMask;
-}
+// The window has no text mode, so there is no text pointer to shape.
+void setTextPointer(uint16_t, uint16_t) {}
 
 // --- Clock ---------------------------------------------------------------------------------
 

@@ -334,6 +334,18 @@ TEST_F(SavedGameTest, AGameOfEveryKindOfMoveLoadsAndPlaysBackAndForth) {
     EXPECT_EQ(typeOn("c1"), CastledKing);
 }
 
+// A game of 80 engine moves with 10 taken back, saved by an earlier build: loaded, taken back
+// and replayed, answered by the engine, listed and saved again, it leaves the record file and
+// the saved game that build left, byte for byte.
+TEST_F(SavedGameTest, AGameSavedByAnEarlierBuildPlaysOnAlike) {
+    const std::string fixtures = TAVLO_GAME_FIXTURES;
+    writeFile("save.001", readFile(fixtures + "/engine_game.sav"));
+    headless::typeKeys("C<<<<>>>>>>MX  \x1bS");
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(readFile("mosse.txt"), readFile(fixtures + "/engine_game_played_on.txt"));
+    EXPECT_EQ(readFile("save.003"), readFile(fixtures + "/engine_game_played_on.sav"));
+}
+
 TEST_F(SavedGameTest, ALoadedGameNumbersItsMovesOn) {
     clickMoves({"e2e4", "e7e5", "g1f3"});
     typeKey('S');
