@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "engine/make_move.h"
@@ -21,6 +22,23 @@ void rekeyRoot() {
     SearchNode& root = rootNode();
     root.movesLeft = static_cast<int16_t>(root.moveCount);
     for (Move& m : listOf(root)) m.orderKey = wrap16(-m.searchValue);
+}
+
+// Each field of a snapshot beside the engine's, for copying one way or the other.
+template <typename Snapshot, typename Copy>
+void pairFields(Snapshot& s, Copy copy) {
+    copy(s.board, position.board);
+    copy(s.pieceList, position.pieceList);
+    copy(s.mobilityWeights, position.mobilityWeights);
+    copy(s.sideToMove, position.sideToMove);
+    copy(s.gameSideToMove, position.gameSideToMove);
+    copy(s.gameCastlingRights[0], position.gameCastlingRights[0]);
+    copy(s.gameCastlingRights[1], position.gameCastlingRights[1]);
+    copy(s.movesAdded, search.movesAdded);
+    copy(s.limitLevel, search.limitLevel);
+    copy(s.mateCounter, search.mateCounter);
+    copy(s.drawScore, search.drawScore);
+    copy(s.searchLevel, search.searchLevel);
 }
 
 }  // namespace
@@ -53,35 +71,17 @@ PieceId pieceAt(Square square) { return position.board.squares[square & SquareMa
 
 uint8_t pieceType(PieceId piece) { return entryOf(piece).type; }
 
-void takeSnapshot(EngineSnapshot& s) {
-    s.board = position.board;
-    s.pieceList = position.pieceList;
-    s.mobilityWeights = position.mobilityWeights;
-    s.sideToMove = position.sideToMove;
-    s.gameSideToMove = position.gameSideToMove;
-    s.gameCastlingRights[0] = position.gameCastlingRights[0];
-    s.gameCastlingRights[1] = position.gameCastlingRights[1];
-    s.movesAdded = search.movesAdded;
-    s.limitLevel = static_cast<int16_t>(search.limitLevel);
-    s.mateCounter = search.mateCounter;
-    s.drawScore = search.drawScore;
-    s.searchLevel = search.searchLevel;
+void takeSnapshot(EngineSnapshot& snapshot) {
+    pairFields(snapshot, [](auto& kept, const auto& engine) {
+        kept = static_cast<std::remove_reference_t<decltype(kept)>>(engine);
+    });
 }
 
-void restoreSnapshot(const EngineSnapshot& s) {
-    position.board = s.board;
-    position.pieceList = s.pieceList;
-    position.mobilityWeights = s.mobilityWeights;
-    position.sideToMove = s.sideToMove;
-    position.gameSideToMove = s.gameSideToMove;
-    position.gameCastlingRights[0] = s.gameCastlingRights[0];
-    position.gameCastlingRights[1] = s.gameCastlingRights[1];
+void restoreSnapshot(const EngineSnapshot& snapshot) {
+    pairFields(snapshot, [](const auto& kept, auto& engine) {
+        engine = static_cast<std::remove_reference_t<decltype(engine)>>(kept);
+    });
     position.epSquare = NoEpSquare;
-    search.movesAdded = s.movesAdded;
-    search.limitLevel = s.limitLevel;
-    search.mateCounter = s.mateCounter;
-    search.drawScore = s.drawScore;
-    search.searchLevel = s.searchLevel;
 }
 
 void listMoves() { runEngine(TwoPly | Silent); }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/press_latch.h"
+
 namespace tavlo::platform {
 
 namespace {
@@ -34,7 +36,7 @@ struct HeadlessState {
     uint32_t mouseResets = 0;
     int32_t pointerCounter = -1;
     MouseState mouse{0, 0, 0};
-    MouseState press{0, 0, 0};  // pressed since the last readMouse, at the first such press
+    PressLatch presses;
     uint16_t releases = 0;
     uint32_t idleReleaseReads = 0;  // readReleases calls in a row that had nothing to report
     uint16_t textScreenMask = 0;
@@ -55,11 +57,7 @@ void applyMouseEvent(const headless::Event& e) {
         state.mouse.y = m->y;
     } else if (const auto* p = std::get_if<headless::Press>(&e)) {
         state.mouse.buttons = p->buttons;
-        if (state.press.buttons == 0) {
-            state.press.x = state.mouse.x;
-            state.press.y = state.mouse.y;
-        }
-        state.press.buttons |= p->buttons;
+        state.presses.pressed(state.mouse, p->buttons);
     } else if (std::holds_alternative<headless::Release>(e)) {
         if (state.mouse.buttons & 1) ++state.releases;
         state.mouse.buttons = 0;
@@ -130,7 +128,7 @@ bool resetMouse() {
     ++state.mouseResets;
     state.pointerCounter = -1;
     state.releases = 0;
-    state.press.buttons = 0;
+    state.presses.clear();
     return state.mousePresent;
 }
 
@@ -142,11 +140,7 @@ void hidePointer() { --state.pointerCounter; }
 
 MouseState readMouse() {
     pollScript();
-    if (state.press.buttons == 0) return state.mouse;
-    MouseState reported = state.press;
-    reported.buttons |= state.mouse.buttons;
-    state.press.buttons = 0;
-    return reported;
+    return state.presses.read(state.mouse);
 }
 
 uint16_t readReleases() {
@@ -159,8 +153,7 @@ uint16_t readReleases() {
     }
     uint16_t count = state.releases;
     state.releases = 0;
-    // A left press that readMouse has not reported and whose release is in this count is over.
-    if ((state.mouse.buttons & 1) == 0) state.press.buttons &= static_cast<uint16_t>(~1u);
+    state.presses.releasesCounted(state.mouse);
     // A wait for a left-button release after a script that released only another button would
     // never end: stop the test with the reason instead of hanging.
     state.idleReleaseReads = (scripted || count != 0) ? 0 : state.idleReleaseReads + 1;

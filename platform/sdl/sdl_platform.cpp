@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "platform/platform.h"
+#include "platform/press_latch.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace tavlo::platform {
@@ -55,9 +56,8 @@ struct SdlState {
 
     int32_t pointerCounter = -1;
     MouseState mouse{0, 0, 0};
-    // The buttons pressed since the last readMouse, and where the first of them was pressed:
-    // a press and its release handled in one poll would otherwise never be seen.
-    MouseState press{0, 0, 0};
+    // A press and its release handled in one poll would otherwise never be seen.
+    PressLatch presses;
     uint16_t releases = 0;
 };
 
@@ -195,11 +195,7 @@ int handleEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 movePointer(e.button.x, e.button.y);
                 state.mouse.buttons |= buttonBit(e.button.button);
-                if (state.press.buttons == 0) {
-                    state.press.x = state.mouse.x;
-                    state.press.y = state.mouse.y;
-                }
-                state.press.buttons |= buttonBit(e.button.button);
+                state.presses.pressed(state.mouse, buttonBit(e.button.button));
                 break;
             case SDL_MOUSEBUTTONUP:
                 movePointer(e.button.x, e.button.y);
@@ -334,7 +330,7 @@ uint8_t readKey() {
 bool resetMouse() {
     state.pointerCounter = -1;
     state.releases = 0;
-    state.press.buttons = 0;
+    state.presses.clear();
     applyPointerVisibility();
     return true;
 }
@@ -349,11 +345,7 @@ void hidePointer() {
 
 MouseState readMouse() {
     poll();
-    if (state.press.buttons == 0) return state.mouse;
-    MouseState reported = state.press;
-    reported.buttons |= state.mouse.buttons;
-    state.press.buttons = 0;
-    return reported;
+    return state.presses.read(state.mouse);
 }
 
 uint16_t readReleases() {
@@ -365,9 +357,7 @@ uint16_t readReleases() {
     }
     const uint16_t count = state.releases;
     state.releases = 0;
-    // A left press not yet reported whose release is in this count is over: reported now, it
-    // would start a wait for a release already counted.
-    if ((state.mouse.buttons & 1) == 0) state.press.buttons &= static_cast<uint16_t>(~1u);
+    state.presses.releasesCounted(state.mouse);
     return count;
 }
 
