@@ -99,6 +99,10 @@ constexpr uint32_t fanfareLength() {
     return units;
 }
 
+// How long each effect lasts, in delay units.
+static_assert(lengthOf(Tick) == 2409 && lengthOf(Click) == 300 && lengthOf(Error) == 28800);
+static_assert(fanfareLength() == 1471440);
+
 }  // namespace effect_tones
 
 }  // namespace tavlo

@@ -1,6 +1,7 @@
 #include "sound/speaker_effects.h"
 
 #include "platform/platform.h"
+#include "sound/effect_tones.h"
 
 namespace tavlo {
 

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "sound/effect_tones.h"
-
 namespace tavlo {
 
 // Programs the tone generator for divisor d (frequency platform::PitClock / d) and switches
@@ -24,11 +22,5 @@ void errorSound();
 void tumbleTones();
 // Two error sounds with pauses, the tumbling tones and a falling sweep: checkmate.
 void mateFanfare();
-
-// Lengths in delay units, for callers and tests that account for time.
-constexpr uint32_t TickSoundLength = effect_tones::lengthOf(effect_tones::Tick);    // 2409
-constexpr uint32_t ClickSoundLength = effect_tones::lengthOf(effect_tones::Click);  // 300
-constexpr uint32_t ErrorSoundLength = effect_tones::lengthOf(effect_tones::Error);  // 28 800
-constexpr uint32_t MateFanfareLength = effect_tones::fanfareLength();               // 1 471 440
 
 }  // namespace tavlo
