@@ -1,5 +1,6 @@
 // The play state of one game: the play mode, the user's chosen piece, the move and file
-// numbers, and the step the play loop runs next. One static record, reset at every game start.
+// numbers, and the Move the play loop is playing. Part of the game record; reset at every game
+// start.
 #pragma once
 
 #include <cstdint>
