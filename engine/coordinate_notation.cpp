@@ -4,14 +4,7 @@ namespace tavlo {
 
 std::string coordinateText(const Move& move) {
     std::string text = std::string(squareName(move.from).chars) + squareName(move.to).chars;
-    if (kindOf(move) == MoveKind::Promotion) {
-        switch (move.promoType) {
-            case Queen: text += 'q'; break;
-            case Rook: text += 'r'; break;
-            case Knight: text += 'n'; break;
-            default: text += 'b'; break;
-        }
-    }
+    if (kindOf(move) == MoveKind::Promotion) text += pieceLetter(move.promoType);
     return text;
 }
 

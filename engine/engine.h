@@ -73,6 +73,12 @@ void beginGame();
 // failure nothing changes and `error` says why.
 bool setUpFromFen(const std::string& fen, std::string& error);
 
+// The game's position as a six-field FEN: the placement, the game's side to move, each castling
+// right that its side's byte keeps while the king (an UncastledKing) and that corner's rook (a
+// KingSideRook or QueenSideRook) stand at home, the game's en-passant square, and the move
+// counters 0 and 1, which the engine does not keep.
+std::string positionFen();
+
 SideCode gameSideToMove();
 // The castling byte of the side to move (0) or of the other side (1).
 CastlingRights gameCastlingRights(unsigned index);

@@ -154,7 +154,54 @@ bool isNumber(const std::string& text) {
     return true;
 }
 
+// The rights of a side that the FEN can name: its byte's, where its king and rooks still stand
+// as they must for the engine to castle.
+std::string castlingLetters(SideCode side, CastlingRights rights) {
+    const Square home = side == WhiteToMove ? 0x70 : 0x00;
+    const auto standsAt = [side](Square square, uint8_t type) {
+        const PieceId id = position.board.squares[square];
+        return id != 0 && sideOf(id) == side && entryOf(id).type == type;
+    };
+    std::string letters;
+    if (!standsAt(home + 4, UncastledKing)) return letters;
+    if (!(rights & KingSideBarred) && standsAt(home + 7, KingSideRook)) letters += 'k';
+    if (!(rights & QueenSideBarred) && standsAt(home, QueenSideRook)) letters += 'q';
+    if (side == WhiteToMove)
+        for (char& c : letters) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return letters;
+}
+
 }  // namespace
+
+std::string positionFen() {
+    std::string fen;
+    for (unsigned row = 0; row < 8; ++row) {
+        int empty = 0;
+        for (unsigned file = 0; file < 8; ++file) {
+            const PieceId id = position.board.squares[squareAt(row, file)];
+            if (id == 0) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) fen += static_cast<char>('0' + empty);
+            empty = 0;
+            const char letter = pieceLetter(entryOf(id).type);
+            fen += colourOf(id) == 0 ? static_cast<char>(std::toupper(letter)) : letter;
+        }
+        if (empty > 0) fen += static_cast<char>('0' + empty);
+        if (row < 7) fen += '/';
+    }
+    const bool whiteToMove = position.gameSideToMove == WhiteToMove;
+    fen += whiteToMove ? " w " : " b ";
+    const std::string castling =
+        castlingLetters(WhiteToMove, position.gameCastlingRights[whiteToMove ? 0 : 1]) +
+        castlingLetters(BlackToMove, position.gameCastlingRights[whiteToMove ? 1 : 0]);
+    fen += castling.empty() ? "-" : castling;
+    const uint8_t ep = position.epSquare;
+    fen += ' ';
+    fen += ep != 0 && isOnBoard(ep) ? squareName(ep).chars : "-";
+    return fen + " 0 1";
+}
 
 bool setUpFromFen(const std::string& text, std::string& error) {
     std::istringstream in(text == "startpos" ? std::string(StartPosition) : text);

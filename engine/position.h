@@ -90,6 +90,21 @@ constexpr bool areNeighbours(Square a, Square b) {
     }
 }
 
+// The lower-case FEN letter of a piece type: k, q, r, b, n or p.
+constexpr char pieceLetter(uint8_t type) {
+    switch (type) {
+        case UncastledKing:
+        case CastledKing: return 'k';
+        case KingSideRook:
+        case QueenSideRook:
+        case Rook: return 'r';
+        case Queen: return 'q';
+        case Bishop: return 'b';
+        case Knight: return 'n';
+        default: return 'p';
+    }
+}
+
 // A square's name: file letter a to h, rank digit 1 to 8 (row 0 is rank 8).
 struct SquareName {
     char chars[3];  // the two characters and a zero

@@ -1,40 +1,26 @@
 // The tavlo-engine command line: exact output lines and the refusal of bad input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
 
-#include <array>
-#include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <string>
+
+#include "tests/support/command_run.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
-struct ToolRun {
-    std::string out;
-    std::string errors;
-    int status;
-};
-
-std::string readText(std::FILE* file) {
-    std::string text;
-    std::array<char, 4096> buffer;
-    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), file)) > 0;)
-        text.append(buffer.data(), n);
-    return text;
-}
+using tavlo::test::Bytes;
+using tavlo::test::CommandRun;
+using tavlo::test::readFile;
+using tavlo::test::writeFile;
+namespace fs = std::filesystem;
 
 // Runs the tool with `arguments` (already quoted for the shell).
-ToolRun runTool(const std::string& arguments) {
-    std::FILE* errors = std::tmpfile();
-    const std::string command = std::string(TAVLO_ENGINE_TOOL) + " " + arguments + " 2>/dev/fd/" +
-                                std::to_string(fileno(errors));
-    FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{readText(pipe), "", -1};
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::rewind(errors);
-    run.errors = readText(errors);
-    std::fclose(errors);
-    return run;
+CommandRun runTool(const std::string& arguments) {
+    return tavlo::test::runCommand(std::string(TAVLO_ENGINE_TOOL) + " " + arguments);
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -45,28 +31,28 @@ TEST(EngineTool, Perft) {
 }
 
 TEST(EngineTool, DivideListsLegalRootMovesInGenerationOrder) {
-    const ToolRun run = runTool("divide startpos 2");
+    const CommandRun run = runTool("divide startpos 2");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.substr(0, 22), "e2e3 20\ne2e4 20\nd2d3 2");
     EXPECT_NE(run.out.find("b1a3 20\ntotal 400\n"), std::string::npos);
     // Illegal root Moves are left out: the pinned rook may only move along the file.
-    const ToolRun pinned = runTool("divide '4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1' 1");
+    const CommandRun pinned = runTool("divide '4r1k1/8/8/8/8/8/4R3/4K3 w - - 0 1' 1");
     EXPECT_EQ(pinned.out.find("e2d2"), std::string::npos);
     EXPECT_NE(pinned.out.find("e2e8 1\n"), std::string::npos);
 }
 
 TEST(EngineTool, SearchPrintsTheResultAndTheRootList) {
-    const ToolRun run = runTool("search startpos 2 0x00");
+    const CommandRun run = runTool("search startpos 2 0x00");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(firstLine(run.out),
               "bestmove e2e4 score 156 legal 20 generated 420 tried 21 margin 1575");
     EXPECT_NE(run.out.find("\ne2e4 14 -71 -32768\n"), std::string::npos);
-    const ToolRun checks = runTool("search 'R6k/6pp/8/8/8/8/8/6K1 b - - 0 1' 2 0x80");
+    const CommandRun checks = runTool("search 'R6k/6pp/8/8/8/8/8/6K1 b - - 0 1' 2 0x80");
     EXPECT_EQ(checks.out, "check yes\n");
     // Before any search CheckTest asks about the FEN's side to move, White here.
     EXPECT_EQ(runTool("search '4k3/8/8/8/8/8/8/r3K3 w - - 0 1' 2 0x81").out, "check yes\n");
     // CheckTest may come first and between searches; KeepLists after any earlier search.
-    const ToolRun mixed = runTool("search startpos 2 0x81 0x11 0xa1 0x21");
+    const CommandRun mixed = runTool("search startpos 2 0x81 0x11 0xa1 0x21");
     EXPECT_EQ(mixed.status, 0);
     std::vector<std::string> firstWords;
     for (size_t at = 0; at < mixed.out.size(); at = mixed.out.find('\n', at) + 1)
@@ -76,7 +62,7 @@ TEST(EngineTool, SearchPrintsTheResultAndTheRootList) {
 }
 
 TEST(EngineTool, SearchReKeysBeforeEachFurtherMode) {
-    const ToolRun run = runTool("search 'k3r3/8/8/8/8/8/4R3/4K3 w - - 0 1' 2 0x00 0x21 0x21");
+    const CommandRun run = runTool("search 'k3r3/8/8/8/8/8/4R3/4K3 w - - 0 1' 2 0x00 0x21 0x21");
     std::vector<std::string> bests;
     for (size_t at = 0; (at = run.out.find("bestmove", at)) != std::string::npos; ++at)
         bests.push_back(firstLine(run.out.substr(at)));
@@ -141,16 +127,106 @@ TEST(EngineTool, RefusesBadInputWithStatus2) {
         {"divide startpos 1 2", "usage"},
         {"search startpos 2", "usage"},
         {"uci now", "usage"},
+        {"pgn", "usage"},
+        {"pgn a b", "usage"},
+        {"save startpos", "usage"},
+        // Saved games: only a file the game would load; a save never replaces a file.
+        {"pgn /nonexistent/save.001", "not a saved game"},
+        {"pgn /dev/null", "not a saved game"},
+        {"pgn " TAVLO_ENGINE_TOOL, "not a saved game"},
+        {"save startpos /dev/null", "exists already"},
+        {"save startpos /nonexistent/save.001", "cannot write"},
+        {"save 'k7/8/8/8/8/8/8/K7 x - - 0 1' /nonexistent/save.001", "refused FEN"},
         {"", "usage"},
         {"frobnicate", "usage"},
     };
     for (const Refusal& r : refused) {
-        const ToolRun run = runTool(r.arguments);
+        const CommandRun run = runTool(r.arguments);
         EXPECT_EQ(run.status, 2) << r.arguments;
         EXPECT_EQ(run.out, "") << r.arguments;
         EXPECT_NE(run.errors.find(r.message), std::string::npos)
             << r.arguments << ": " << run.errors;
     }
+}
+
+// A scratch directory as the current one, for the saved-game commands.
+class SavedGameTool : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = fs::current_path();
+        std::string pattern = (fs::temp_directory_path() / "tavlo-tool-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        fs::current_path(directory_);
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(directory_);
+    }
+
+  private:
+    fs::path previous_, directory_;
+};
+
+TEST_F(SavedGameTool, SaveWritesThePositionAsANewGameThatPgnPrints) {
+    const CommandRun save = runTool("save 'r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1' save.001");
+    EXPECT_EQ(save.status, 0);
+    EXPECT_EQ(save.out + save.errors, "");
+    const Bytes image = readFile("save.001");
+    ASSERT_EQ(image.size(), 8614u);
+    EXPECT_EQ(image[8576] | image[8577] << 8, 384);  // historyPos and historyEnd 0
+    EXPECT_EQ(image[8578] | image[8579] << 8, 384);
+    EXPECT_EQ(image[8593], 0x00);  // Black to move
+    EXPECT_EQ(image[8594], 0);     // the flag bytes
+    EXPECT_EQ(image[8596], 0);
+    EXPECT_EQ(image[8611], 4);  // searchLevel
+    EXPECT_EQ(image[8612], 0);  // not flipped
+
+    std::tm noon{};
+    noon.tm_year = 2001 - 1900;
+    noon.tm_mon = 1;
+    noon.tm_mday = 3;
+    noon.tm_hour = 12;
+    noon.tm_isdst = -1;
+    const utimbuf times{std::mktime(&noon), std::mktime(&noon)};
+    ASSERT_EQ(utime("save.001", &times), 0);
+    const CommandRun pgn = runTool("pgn save.001");
+    EXPECT_EQ(pgn.status, 0);
+    EXPECT_EQ(pgn.out,
+              "[Event \"Tavlo\"]\n[Site \"?\"]\n[Date \"2001.02.03\"]\n[Round \"-\"]\n"
+              "[White \"?\"]\n[Black \"?\"]\n[Result \"*\"]\n[SetUp \"1\"]\n"
+              "[FEN \"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1\"]\n\n*\n\n");
+
+    // The initial position needs no FEN; a mate or stalemate gives the result.
+    ASSERT_EQ(runTool("save startpos save.002").status, 0);
+    EXPECT_EQ(runTool("pgn save.002").out.find("[SetUp"), std::string::npos);
+    ASSERT_EQ(runTool("save 'R6k/6pp/8/8/8/8/8/6K1 b - - 0 1' save.003").status, 0);
+    EXPECT_NE(runTool("pgn save.003").out.find("[Result \"1-0\"]"), std::string::npos);
+    ASSERT_EQ(runTool("save '7k/5Q2/6K1/8/8/8/8/8 b - - 0 1' save.004").status, 0);
+    EXPECT_NE(runTool("pgn save.004").out.find("\n1/2-1/2\n"), std::string::npos);
+}
+
+TEST_F(SavedGameTool, ARefusedSaveLeavesTheFileAsItWas) {
+    const Bytes kept = {'k', 'e', 'p', 't'};
+    writeFile("save.001", kept);
+    const CommandRun existing = runTool("save startpos save.001");
+    EXPECT_EQ(existing.status, 2);
+    EXPECT_NE(existing.errors.find("exists already"), std::string::npos) << existing.errors;
+    EXPECT_EQ(readFile("save.001"), kept);
+    const CommandRun refused = runTool("save 'k7/8/8/8/8/8/8/K6P w - - 0 1' save.002");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_FALSE(fs::exists("save.002"));
+}
+
+TEST_F(SavedGameTool, PgnRefusesAFileOfTheRightSizeThatTheGameWouldNotLoad) {
+    ASSERT_EQ(runTool("save startpos save.001").status, 0);
+    Bytes image = readFile("save.001");
+    image[8611] = 13;  // no such level
+    writeFile("save.001", image);
+    const CommandRun run = runTool("pgn save.001");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.errors.find("not a saved game the game can load"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The engine's command line: perft, divide and search over a FEN position.
+// The engine's command line: perft, divide and search over a FEN position, UCI, and saved
+// games to PGN and back from a FEN.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "engine/coordinate_notation.h"
 #include "engine/engine.h"
 #include "engine/perft.h"
+#include "tools/tavlo-engine/saved_games.h"
 #include "tools/tavlo-engine/uci.h"
 
 namespace {
@@ -20,6 +22,8 @@ int usage() {
         "       tavlo-engine divide FEN DEPTH\n"
         "       tavlo-engine search FEN LEVEL MODE [MODE...]\n"
         "       tavlo-engine uci\n"
+        "       tavlo-engine pgn FILE\n"
+        "       tavlo-engine save FEN FILE\n"
         "FEN is a quoted Forsyth-Edwards position or startpos; MODE is hexadecimal (0x00, 0x11, "
         "0x21).\n",
         stderr);
@@ -148,6 +152,8 @@ int main(int argc, char** argv) {
     if ((command == "perft" || command == "divide") && argc == 4)
         return perftCommand(argv[2], argv[3], command == "divide");
     if (command == "uci" && argc == 2) return runUci(std::cin, std::cout);
+    if (command == "pgn" && argc == 3) return pgnCommand(argv[2]);
+    if (command == "save" && argc == 4) return setUp(argv[2]) ? saveCommand(argv[3]) : 2;
     if (command == "search" && argc >= 5)
         return searchCommand(argv[2], argv[3], argv + 4, argc - 4);
     return usage();
