@@ -116,6 +116,8 @@ bool sideToMoveInCheck() { return runEngine(CheckTest | Silent); }
 
 uint64_t generatedCount() { return search.generatedCount; }
 
+void setGeneratedLimit(uint64_t count) { search.generatedLimit = count; }
+
 SearchFigures searchFigures() { return {search.generatedTotal, search.triedTotal, search.margin}; }
 
 MoveIndex rootBegin() { return search.nodes.parentRecord().listEnd; }

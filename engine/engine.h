@@ -177,11 +177,14 @@ void endPreview(MoveIndex index);
 
 // --- Stopping a search ---------------------------------------------------------------------
 
-// A full search (searchAtLevel) reads the stop request at least every 65 536 generated Moves.
-// Finding it set, it takes back every Move it has made, lists the root Moves again as
-// listMoves does and answers stopped. Safe from any thread; the game never asks for a stop.
+// A full search (searchAtLevel) reads the stop request at least every 65 536 generated Moves,
+// and stops as well when generatedCount has reached the limit set. Finding either, it takes back
+// every Move it has made, lists the root Moves again as listMoves does and answers stopped. Safe
+// from any thread; the game never asks for a stop.
 void requestStop();
 void clearStop();
+// The count at which full searches stop, until set again; resetEngine lifts it.
+void setGeneratedLimit(uint64_t count);
 // Moves generated since the engine was reset, in 64 bits: generatedTotal counts one search and
 // wraps at 2^32.
 uint64_t generatedCount();

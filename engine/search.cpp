@@ -282,7 +282,9 @@ void countGenerated(uint16_t count) {
     search.generatedCount += count;
     const uint32_t high = search.generatedTotal >> 16;
     if (high == (before >> 16)) return;
-    if (search.stoppable && stopRequest.load(std::memory_order_relaxed)) search.stopped = true;
+    if (search.stoppable && (stopRequest.load(std::memory_order_relaxed) ||
+                             search.generatedCount >= search.generatedLimit))
+        search.stopped = true;
     if ((high & 7) == 0 && !(search.currentMode & Silent) && hooks.progressReached)
         hooks.progressReached();
 }
