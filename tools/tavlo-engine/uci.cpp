@@ -294,12 +294,10 @@ void runLevels(UciSession& session, Limits limits, Clock::time_point started) {
         const uint64_t before = generatedCount();
         const Micros elapsed = duration_cast<Micros>(Clock::now() - started);
         if (level > MinSearchLevel) {
-            // The next level's cost: the last count grown as the last levels grew, at the
-            // rate measured so far.
+            // The next level's cost: the last count grown as it grew from the level before, at
+            // the rate measured so far.
             const uint64_t last = counts[level - 1], previous = counts[level - 2];
-            uint64_t growth = previous ? (last + previous - 1) / previous : FirstGrowth;
-            if (level > MinSearchLevel + 2 && counts[level - 3])
-                growth = std::max(growth, (previous + counts[level - 3] - 1) / counts[level - 3]);
+            const uint64_t growth = previous ? (last + previous - 1) / previous : FirstGrowth;
             const uint64_t predicted = last * std::max<uint64_t>(growth, 1);
             const uint64_t done = before - first;
             if (limits.nodes && done >= limits.nodes) break;
