@@ -13,7 +13,7 @@ namespace {
 
 SearchResult rootResult() {
     const SearchNode& root = rootNode();
-    return {root.bestMove, root.bestScore, root.legalCount};
+    return {root.bestMove, root.bestScore, root.legalCount, false};
 }
 
 // Every root Move keyed by its value for the side to move, the root's count of Moves to try
@@ -97,7 +97,11 @@ SearchResult searchAtLevel(uint8_t level, bool silent) {
     search.searchLevel = level;
     runEngine(silent ? Silent : 0);
     search.searchLevel = kept;
-    return rootResult();
+    if (!search.stopped) return rootResult();
+    listMoves();  // the stopped search's values are partial: the listing's stand instead
+    SearchResult result = rootResult();
+    result.stopped = true;
+    return result;
 }
 
 SearchResult searchAgain(bool twoPly) {
@@ -109,6 +113,10 @@ SearchResult searchAgain(bool twoPly) {
 SearchResult lastSearchResult() { return rootResult(); }
 
 bool sideToMoveInCheck() { return runEngine(CheckTest | Silent); }
+
+uint64_t generatedCount() { return search.generatedCount; }
+
+void setGeneratedLimit(uint64_t count) { search.generatedLimit = count; }
 
 SearchFigures searchFigures() { return {search.generatedTotal, search.triedTotal, search.margin}; }
 

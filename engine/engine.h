@@ -130,6 +130,7 @@ struct SearchResult {
     MoveIndex bestMove;  // NoMove when there is none
     int16_t bestScore;
     uint16_t legalCount;
+    bool stopped;  // the search was stopped (see requestStop) and this is the two-ply listing
 };
 // A full search of the side to move at `level`, with the progress display unless `silent`.
 SearchResult searchAtLevel(uint8_t level, bool silent = false);
@@ -179,5 +180,19 @@ void takeBackGameMove(const Move& record);
 // Shows a root Move on the board and takes it back again, for the listing of the root Moves.
 void previewRootMove(MoveIndex index);
 void endPreview(MoveIndex index);
+
+// --- Stopping a search ---------------------------------------------------------------------
+
+// A full search (searchAtLevel) reads the stop request at least every 65 536 generated Moves,
+// and stops as well when generatedCount has reached the limit set. Finding either, it takes back
+// every Move it has made, lists the root Moves again as listMoves does and answers stopped. Safe
+// from any thread; the game never asks for a stop.
+void requestStop();
+void clearStop();
+// The count at which full searches stop, until set again; resetEngine lifts it.
+void setGeneratedLimit(uint64_t count);
+// Moves generated since the engine was reset, in 64 bits: generatedTotal counts one search and
+// wraps at 2^32.
+uint64_t generatedCount();
 
 }  // namespace tavlo

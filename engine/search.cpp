@@ -1,5 +1,6 @@
 #include "engine/search.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/attack.h"
@@ -16,6 +17,7 @@ Search search;
 namespace {
 
 ProgressHooks hooks;
+std::atomic<bool> stopRequest{false};
 
 constexpr int16_t MarginStep = 105;
 constexpr int16_t DeepestBound = 32754;  // also the value of a mate seen at the deepest level
@@ -44,6 +46,17 @@ void setUp(uint8_t mode) {
     search.generatedTotal = 0;
     search.triedTotal = 0;
     search.mateCounter = 32767;
+    search.stoppable = !(mode & (TwoPly | KeepLists));
+    search.stopped = false;
+}
+
+// A stopped search leaves at level n: the Moves made at levels n - 1 down to 0 are taken back.
+void unwindFrom(int n) {
+    for (int level = n - 1; level >= 0; --level) {
+        SearchNode& node = search.nodes.level(level);
+        unmakeMove(node, moveAt(node.currentMove));
+    }
+    position.sideToMove = position.gameSideToMove;
 }
 
 // The search loop: named steps over the node stack, no recursion. Level n's record is N, its
@@ -123,6 +136,10 @@ void searchFromRoot(bool keepLists) {
                     r = search.mateCounter;
                     step = Step::Return;
                     break;
+                }
+                if (search.stopped) {
+                    unwindFrom(n);
+                    return;
                 }
                 [[fallthrough]];
 
@@ -262,9 +279,13 @@ void searchFromRoot(bool keepLists) {
 void countGenerated(uint16_t count) {
     const uint32_t before = search.generatedTotal;
     search.generatedTotal += count;
+    search.generatedCount += count;
     const uint32_t high = search.generatedTotal >> 16;
-    if (high != (before >> 16) && (high & 7) == 0 && !(search.currentMode & Silent) &&
-        hooks.progressReached)
+    if (high == (before >> 16)) return;
+    if (search.stoppable && (stopRequest.load(std::memory_order_relaxed) ||
+                             search.generatedCount >= search.generatedLimit))
+        search.stopped = true;
+    if ((high & 7) == 0 && !(search.currentMode & Silent) && hooks.progressReached)
         hooks.progressReached();
 }
 
@@ -287,5 +308,9 @@ bool isIllegalAtRoot(MoveIndex index) {
 }
 
 void installProgressHooks(ProgressHooks installed) { hooks = installed; }
+
+void requestStop() { stopRequest.store(true, std::memory_order_relaxed); }
+
+void clearStop() { stopRequest.store(false, std::memory_order_relaxed); }
 
 }  // namespace tavlo

@@ -63,6 +63,10 @@ struct Search {
     int16_t marginStep = 0;
     uint32_t generatedTotal = 0;
     uint32_t triedTotal = 0;
+    uint64_t generatedCount = 0;            // over every search since the reset; never wraps
+    uint64_t generatedLimit = UINT64_MAX;   // a full search stops when generatedCount reaches it
+    bool stoppable = false;                 // a full search, which a stop request ends
+    bool stopped = false;                   // the stop request was found set
     MoveOrder moveOrder[DeepestLevel + 1];  // one per level: Enter resets it at level 12 too
     // Root Moves (by offset in the root list) whose reply found a king capture.
     bool illegalAtRoot[MaxMovesPerList] = {};

@@ -9,7 +9,7 @@ if [ "${1:-}" != "play" ]; then
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
     clang libclang-rt-14-dev clang-format git
     xvfb xdotool imagemagick x11-utils
-    stockfish pgn-extract
+    stockfish pgn-extract xboard polyglot
   )
   # The UCI match runs on Node; Node may come from elsewhere than Debian, so look for the command.
   command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)

@@ -182,5 +182,42 @@ TEST(Search, ProgressHookRunsEvery524288GeneratedMovesUnlessSilent) {
     installProgressHooks({});
 }
 
+TEST(Search, StoppedSearchTakesEveryMoveBackAndListsTheRootAgain) {
+    // The hook asks for the stop at the second progress report (1 048 576 generated Moves); the
+    // search finds it at the next multiple of 65 536.
+    static int reports = 0;
+    installProgressHooks({nullptr, [] {
+                              if (++reports == 2) requestStop();
+                          }});
+    const char* fen = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    setUpFen(fen);
+    listMoves();
+    const Position before = position;
+    const std::span<Move> root = listOf(rootNode());
+    const std::vector<Move> listed(root.begin(), root.end());
+    const SearchResult listing = lastSearchResult();
+    const uint64_t counted = generatedCount();
+    const SearchResult stopped = searchAtLevel(12);
+    installProgressHooks({});
+    clearStop();
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_EQ(reports, 2);
+    // Stopped within the generation that passed 17 * 65 536; the listing then counted afresh.
+    const uint64_t searched = generatedCount() - counted - tavlo::search.generatedTotal;
+    EXPECT_GE(searched, 17u * 65536u);
+    EXPECT_LT(searched, 17u * 65536u + MaxMovesPerList);
+    EXPECT_EQ(std::memcmp(&before.board, &position.board, sizeof before.board), 0);
+    EXPECT_EQ(std::memcmp(&before.pieceList, &position.pieceList, sizeof before.pieceList), 0);
+    EXPECT_EQ(position.sideToMove, before.sideToMove);
+    const std::span<Move> after = listOf(rootNode());
+    ASSERT_EQ(after.size(), listed.size());
+    EXPECT_EQ(std::memcmp(after.data(), listed.data(), sizeof(Move) * listed.size()), 0);
+    EXPECT_EQ(stopped.bestMove, listing.bestMove);
+    EXPECT_EQ(stopped.bestScore, listing.bestScore);
+    // Without a request the same search runs on past the point and is not stopped.
+    setUpFen(fen);
+    EXPECT_FALSE(searchAtLevel(5, true).stopped);
+}
+
 }  // namespace
 }  // namespace tavlo::testing

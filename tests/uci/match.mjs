@@ -31,7 +31,7 @@ if (!options.tavlo || !options.pgn) {
 const PlyCap = 300;          // a game still going after this many plies is scored as a draw
 const AnswerTimeoutMs = 30000;
 
-// The info line tavlo-engine writes before every bestmove.
+// The info line tavlo-engine writes after each level, the last one just before bestmove.
 const TavloInfo = /^info depth (\d+) score (cp|mate) (-?\d+) nodes (\d+) time (\d+) nps (\d+)( pv (\S+))?$/;
 
 class MatchFailure extends Error {}
@@ -171,7 +171,8 @@ async function engineMove(engine, board, goCommand, checkInfo) {
   const text = lines[lines.length - 1].split(/\s+/)[1] ?? '';
   const where = `${engine.name} in ${board.fen()} (after ${moves.join(' ') || 'no moves'})`;
   if (checkInfo) {
-    const refusals = lines.filter((line) => line.startsWith('info string'));
+    // An info string that is not a refusal tells of a draw Tavlo declined to allow.
+    const refusals = lines.filter((line) => line.startsWith('info string') && !line.startsWith('info string avoids'));
     if (refusals.length) throw new MatchFailure(`${where} refused the position: ${refusals.join('; ')}`);
     const info = lines.length >= 2 ? TavloInfo.exec(lines[lines.length - 2]) : null;
     if (!info) throw new MatchFailure(`${where}: no info line before bestmove: ${lines.join(' | ')}`);
@@ -231,7 +232,7 @@ async function main() {
     await opponent.ready();
 
     let end = judge(board, openingPlies);
-    const clock = 'wtime 60000 btime 60000 winc 0 binc 0';  // Tavlo plays at its Level whatever the clock
+    const clock = 'wtime 60000 btime 60000 winc 0 binc 0';  // Tavlo's Level, not this clock, limits it
     while (!end) {
       const tavloToMove = (board.turn() === 'w') === tavloWhite;
       if (tavloToMove) await engineMove(tavlo, board, `go ${clock}`, true);

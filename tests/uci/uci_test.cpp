@@ -1,14 +1,16 @@
 // tavlo-engine uci driven by scripted sessions: each test writes the commands to a file, runs
 // the tool on it and reads back everything it answered.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -53,18 +55,114 @@ std::string readAll(const std::string& command, int& status) {
     return out;
 }
 
-// Runs `tavlo-engine uci` with `script` as its standard input.
+using Clock = std::chrono::steady_clock;
+// Far beyond anything the tests wait for; only a hung engine meets it.
+constexpr auto Patience = std::chrono::seconds(120);
+
+// `tavlo-engine uci` on two pipes, talked to as a GUI does.
+class Engine {
+  public:
+    Engine() {
+        int in[2], out[2];
+        EXPECT_EQ(pipe(in), 0);
+        EXPECT_EQ(pipe(out), 0);
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
+            execl(TAVLO_ENGINE_TOOL, TAVLO_ENGINE_TOOL, "uci", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        toEngine_ = in[1];
+        fromEngine_ = out[0];
+    }
+    ~Engine() {
+        if (pid_ > 0) finish();
+    }
+
+    void send(const std::string& line) {
+        const std::string text = line + "\n";
+        EXPECT_EQ(write(toEngine_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    // Reads until a line starting with `prefix` comes after those already waited for; false
+    // when the engine ends its output first or takes beyond Patience.
+    bool waitFor(const std::string& prefix) {
+        const auto deadline = Clock::now() + Patience;
+        for (;;) {
+            for (; waited_ < session_.lines.size(); ++waited_) {
+                if (session_.lines[waited_].rfind(prefix, 0) == 0) {
+                    ++waited_;
+                    return true;
+                }
+            }
+            if (!readSome(deadline)) return false;
+        }
+    }
+    // Closes the engine's input and reads its output to the end; answers the whole session.
+    Session finish() {
+        if (toEngine_ >= 0) close(toEngine_);
+        toEngine_ = -1;
+        const auto deadline = Clock::now() + Patience;
+        while (readSome(deadline)) {
+        }
+        close(fromEngine_);
+        int raw = 0;
+        if (!ended_) kill(pid_, SIGKILL);
+        waitpid(pid_, &raw, 0);
+        pid_ = -1;
+        session_.status = WIFEXITED(raw) && ended_ ? WEXITSTATUS(raw) : -1;
+        return session_;
+    }
+    const Session& session() const { return session_; }
+
+  private:
+    bool readSome(Clock::time_point deadline) {
+        if (ended_) return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd fd{fromEngine_, POLLIN, 0};
+        if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(fromEngine_, buffer, sizeof buffer);
+        if (n <= 0) {
+            ended_ = true;
+            return false;
+        }
+        partial_.append(buffer, static_cast<size_t>(n));
+        for (size_t end; (end = partial_.find('\n')) != std::string::npos;) {
+            session_.lines.push_back(partial_.substr(0, end));
+            partial_.erase(0, end + 1);
+        }
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int toEngine_ = -1, fromEngine_ = -1;
+    std::string partial_;
+    Session session_;
+    size_t waited_ = 0;
+    bool ended_ = false;
+};
+
+// Plays `script` to `tavlo-engine uci` as a GUI would: after a go (other than go infinite) the
+// next line waits for its bestmove. A line "#wait PREFIX" sends nothing and waits for a line
+// starting with PREFIX. The end of the script closes the input.
 Session uci(const std::string& script) {
-    char path[] = "/tmp/tavlo-uci-XXXXXX";
-    const int fd = mkstemp(path);
-    EXPECT_GE(fd, 0);
-    close(fd);
-    std::ofstream(path) << script;
-    Session session;
-    session.lines =
-        splitLines(readAll(std::string(TAVLO_ENGINE_TOOL) + " uci < " + path, session.status));
-    std::remove(path);
-    return session;
+    Engine engine;
+    for (const std::string& line : splitLines(script)) {
+        if (line.rfind("#wait ", 0) == 0) {
+            EXPECT_TRUE(engine.waitFor(line.substr(6))) << line;
+            continue;
+        }
+        engine.send(line);
+        if (line.rfind("go", 0) == 0 && line.find("infinite") == std::string::npos) {
+            EXPECT_TRUE(engine.waitFor("bestmove")) << line;
+        }
+    }
+    return engine.finish();
 }
 
 // The first line of `tavlo-engine search FEN LEVEL 0x00`, in words.
@@ -151,7 +249,7 @@ TEST(Uci, HandshakeOptionAndReady) {
     EXPECT_EQ(s.lines[0], "id name Tavlo");
     EXPECT_EQ(s.lines[1].rfind("id author ", 0), 0u);
     EXPECT_GT(s.lines[1].size(), 10u);
-    EXPECT_EQ(s.lines[2], "option name Level type spin default 4 min 2 max 12");
+    EXPECT_EQ(s.lines[2], "option name Level type spin default 12 min 2 max 12");
     EXPECT_EQ(s.lines[3], "uciok");
     EXPECT_EQ(s.lines[4], "readyok");
     // The end of the input ends the session as quit does; unknown commands are passed over.
@@ -160,21 +258,27 @@ TEST(Uci, HandshakeOptionAndReady) {
     EXPECT_EQ(eof.lines, std::vector<std::string>{"readyok"});
 }
 
-TEST(Uci, InfoLineBeforeEveryBestMove) {
+TEST(Uci, InfoLineAfterEveryLevelThenBestMove) {
     const Session s =
-        uci("position startpos\ngo depth 3\nposition startpos moves e2e4\ngo depth 2\n");
-    ASSERT_EQ(s.lines.size(), 4u) << s.text();
-    for (int i : {0, 2}) {
+        uci("position startpos\ngo depth 4\nposition startpos moves e2e4\ngo depth 2\n");
+    // Levels 2, 3 and 4, a bestmove; level 2, a bestmove.
+    ASSERT_EQ(s.lines.size(), 6u) << s.text();
+    unsigned long long nodes = 0;
+    for (int i : {0, 1, 2}) {
         const Info info = parseInfo(s.lines[i]);
         ASSERT_TRUE(info.valid) << s.lines[i];
-        EXPECT_EQ(s.lines[i + 1], "bestmove " + info.pv);
-        EXPECT_GT(info.nodes, 0u);
-        EXPECT_EQ(info.nps, info.nodes * 1000 / std::max<unsigned long long>(info.time, 1));
+        EXPECT_EQ(info.depth, 2 + i);
+        EXPECT_GT(info.nodes, nodes) << "nodes count the whole go";
+        nodes = info.nodes;
     }
-    // The known level-3 figures of the initial position.
-    EXPECT_EQ(s.lines[0].substr(0, s.lines[0].find(" time")),
-              "info depth 3 score cp 273 nodes 3212");
-    EXPECT_EQ(parseInfo(s.lines[2]).depth, 2);
+    EXPECT_EQ(s.lines[3], "bestmove " + parseInfo(s.lines[2]).pv);
+    // The known figures of the initial position: 420, 3212 and 13117 Moves generated at levels
+    // 2 to 4, the level-3 value 273 shown as 273 * 100 / 210 centipawns.
+    EXPECT_EQ(s.lines[1].substr(0, s.lines[1].find(" time")),
+              "info depth 3 score cp 130 nodes 3632");
+    EXPECT_EQ(parseInfo(s.lines[2]).nodes, 420u + 3212u + 13117u);
+    EXPECT_EQ(parseInfo(s.lines[4]).depth, 2);
+    EXPECT_EQ(s.lines[5], "bestmove " + parseInfo(s.lines[4]).pv);
 }
 
 TEST(Uci, GoDepthIsTheLevelClampedTo2To12) {
@@ -190,22 +294,22 @@ TEST(Uci, GoDepthIsTheLevelClampedTo2To12) {
         EXPECT_EQ(found[i].info.depth, cases[i].second) << cases[i].first;
 }
 
-TEST(Uci, LevelOptionSetsTheLevelOfEveryOtherGo) {
-    // go without depth (movetime, clocks, nothing) searches at the set Level; go depth does not
-    // change it. The option's name is not case sensitive.
+TEST(Uci, LevelOptionIsTheHighestLevelOfEveryOtherGo) {
+    // go without depth searches up to the set Level (12 at first); go depth does not change it.
+    // The option's name is not case sensitive.
     const Session s = uci("position fen " + Kings +
                           "\n"
                           "go\n"
-                          "setoption name Level value 6\ngo movetime 50\n"
-                          "go depth 3\ngo wtime 1000 btime 1000 winc 0 binc 0\n"
+                          "setoption name Level value 6\ngo\n"
+                          "go depth 3\ngo nodes 100000000\n"
                           "setoption name Level value 1\ngo\n"
-                          "setoption name Level value 40\ngo infinite\nstop\n"
+                          "setoption name Level value 40\ngo infinite\n#wait info depth 12\nstop\n"
                           "setoption name level value 5\ngo\n"
                           "setoption name Hash value 16\ngo\n"
                           "setoption name Level value x\ngo\n");
     std::vector<int> depths;
     for (const Answer& answer : answers(s)) depths.push_back(answer.info.depth);
-    EXPECT_EQ(depths, (std::vector<int>{4, 6, 3, 6, 2, 12, 5, 5, 5})) << s.text();
+    EXPECT_EQ(depths, (std::vector<int>{12, 6, 3, 6, 2, 12, 5, 5, 5})) << s.text();
     EXPECT_EQ(s.starting("info string"),
               (std::vector<std::string>{"info string unknown option Hash",
                                         "info string Level needs a number: x"}));
@@ -253,6 +357,8 @@ TEST(Uci, MoveListsPlayCastlingEnPassantAndPromotions) {
         {promote + "a7a8n g7g6 a8b6", true},
         {promote + "a7a8n g7g6 a8h1", false},
         {promote + "a7a8", false},
+        {promote + "a7a8Q g7g6 a8h1", true},
+        {promote + "a7a8N g7g6 a8b6", true},
         {"position fen 1r5k/P7/8/8/8/8/8/K7 w - - 0 1 moves a7b8n h8g7 b8c6", true},
         {"position fen k7/8/8/8/8/8/p5K1/8 b - - 0 1 moves a2a1n g2g3 a1b3", true},
         {"position fen k7/8/8/8/8/8/p5K1/8 b - - 0 1 moves a2a1q g2g3 a1h8", true},
@@ -302,6 +408,7 @@ TEST(Uci, RefusedPositionKeepsThePositionBefore) {
         {"position fen 8/8/8/8/8/8/8/8 w - - 0 1", nullptr},
         {"position", "info string position needs startpos or fen"},
         {"position moves e2e4", "info string position needs startpos or fen"},
+        {"position startpos mvoes e2e4", "info string position: unknown word mvoes"},
     };
     std::string script = before + "go depth 3\n";
     for (const auto& [command, message] : refusals)
@@ -330,7 +437,7 @@ TEST(Uci, RefusalInTheFirstPositionCommandKeepsTheInitialPosition) {
     const std::vector<Answer> found = answers(s);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].bestMove, "e2e4");  // White to move in the initial position: 156, 420 Moves
-    EXPECT_EQ(found[0].info.score, 156);
+    EXPECT_EQ(found[0].info.score, 156 * 100 / 210);
     EXPECT_EQ(found[0].info.nodes, 420u);
 }
 
@@ -362,15 +469,19 @@ TEST(Uci, BestMoveMatchesTheSearchCommandForTheSameFen) {
                                    "\nsetoption name Level value " + std::to_string(level) +
                                    "\ngo\n";
         const std::vector<Answer> found = answers(uci(script));
-        const std::vector<std::string> search = searchWords(fen, level);
+        // Each level is the search command's search: its move, and the counts of levels 2 to
+        // `level` added up.
+        std::vector<std::string> search;
+        unsigned long long nodes = 0;
+        for (int l = 2; l <= level; ++l) {
+            search = searchWords(fen, l);
+            ASSERT_GE(search.size(), 8u) << fen;
+            nodes += std::stoull(search[7]);
+        }
         ASSERT_EQ(found.size(), 2u) << fen;
-        ASSERT_GE(search.size(), 8u) << fen;
         for (const Answer& answer : found) {
             EXPECT_EQ(answer.bestMove, search[1]) << fen << " level " << level;
-            EXPECT_EQ(answer.info.nodes, std::stoull(search[7])) << fen << " level " << level;
-            if (answer.info.scoreKind == "cp") {
-                EXPECT_EQ(answer.info.score, std::stol(search[3])) << fen;
-            }
+            EXPECT_EQ(answer.info.nodes, nodes) << fen << " level " << level;
         }
     }
 }
@@ -379,8 +490,9 @@ TEST(Uci, MateScoresCountMovesToMate) {
     const std::tuple<const char*, int, const char*> cases[] = {
         {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 3, "mate 1"},  // a1a8 mates
         {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 5, "mate 2"},
-        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", 4, "mate -1"},     // Kb8, then Rh8 mates
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, "cp 105"},  // level 2 stops before the mate
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", 4, "mate -1"},  // Kb8, then Rh8 mates
+        // Level 2 stops before the mate: a rook against three pawns (1205 - 630) and the value 105.
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, "cp 323"},
     };
     for (const auto& [fen, level, score] : cases) {
         const std::vector<Answer> found = answers(
@@ -399,8 +511,8 @@ TEST(Uci, NoLegalMoveAnswersBestMove0000) {
     EXPECT_EQ(s.starting("bestmove"), std::vector<std::string>(3, "bestmove 0000")) << s.text();
     const std::vector<std::string> infos = s.starting("info");
     ASSERT_EQ(infos.size(), 3u) << s.text();
-    // No pv; mate 0 for the side that is mated, cp 0 for stalemate.
-    const std::pair<int, std::string> expectedInfo[] = {{3, "mate 0"}, {4, "cp 0"}, {2, "mate 0"}};
+    // No pv and no level beyond 2; mate 0 for the side that is mated, cp 0 for stalemate.
+    const std::pair<int, std::string> expectedInfo[] = {{2, "mate 0"}, {2, "cp 0"}, {2, "mate 0"}};
     for (size_t i = 0; i < infos.size(); ++i) {
         const Info info = parseInfo(infos[i]);
         EXPECT_TRUE(info.valid && info.pv.empty()) << infos[i];
@@ -410,23 +522,158 @@ TEST(Uci, NoLegalMoveAnswersBestMove0000) {
     }
 }
 
-TEST(Uci, InfiniteSearchAnswersBestMoveOnlyAfterStop) {
-    const Session s = uci("position startpos\ngo infinite\nisready\nstop\nstop\nisready\n");
-    ASSERT_EQ(s.lines.size(), 4u) << s.text();
-    EXPECT_TRUE(parseInfo(s.lines[0]).valid) << s.lines[0];
-    EXPECT_EQ(parseInfo(s.lines[0]).depth, 4);
-    EXPECT_EQ(s.lines[1], "readyok");
-    EXPECT_EQ(s.lines[2], "bestmove " + parseInfo(s.lines[0]).pv);  // a second stop answers nothing
-    EXPECT_EQ(s.lines[3], "readyok");
+// The bestmove of a session's only search, checked legal in the position searched: a position
+// command with it is taken without a refusal.
+void expectOneLegalBestMove(const Session& s, const std::string& position) {
+    const std::vector<std::string> best = s.starting("bestmove ");
+    ASSERT_EQ(best.size(), 1u) << s.text();
+    const std::string move = best[0].substr(9);
+    ASSERT_TRUE(isMoveText(move)) << s.text();
+    const Info last = answers(s)[0].info;
+    EXPECT_TRUE(last.valid) << s.text();
+    EXPECT_EQ(last.pv, move);
+    const std::string moves = position.find(" moves ") == std::string::npos ? " moves " : " ";
+    EXPECT_EQ(uci(position + moves + move + "\nisready\n").lines,
+              std::vector<std::string>{"readyok"})
+        << move;
 }
 
-TEST(Uci, SearchRunsToItsEndBeforeQuit) {
-    // quit right behind go: the search is not interrupted, so its answer comes first.
-    const Session s = uci("position startpos\ngo depth 5\nquit\ngo depth 2\n");
-    EXPECT_EQ(s.status, 0);
-    ASSERT_EQ(s.lines.size(), 2u) << s.text();
-    EXPECT_EQ(parseInfo(s.lines[0]).depth, 5);
-    EXPECT_EQ(s.lines[1].rfind("bestmove ", 0), 0u);
+TEST(Uci, InfiniteSearchAnswersBestMoveOnlyAfterStop) {
+    // Level 12 of the initial position takes minutes: everything here happens while it runs.
+    const Session s =
+        uci("position startpos\ngo infinite\n#wait info depth 4\nisready\n"
+            "#wait readyok\nstop\n#wait bestmove\nstop\nisready\n");
+    expectOneLegalBestMove(s, "position startpos");
+    const auto at = [&](const std::string& prefix) {
+        return std::find_if(s.lines.begin(), s.lines.end(),
+                            [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }) -
+               s.lines.begin();
+    };
+    EXPECT_LT(at("readyok"), at("bestmove"));
+    EXPECT_EQ(s.lines.back(), "readyok") << "a second stop answers nothing";
+    EXPECT_EQ(s.starting("readyok").size(), 2u);
+}
+
+TEST(Uci, ReadyAndStopAnswerDuringALevel12Search) {
+    const std::string fen =
+        "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+    Engine engine;
+    engine.send(fen);
+    engine.send("go depth 12");
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok"));
+    EXPECT_TRUE(engine.session().starting("bestmove").empty()) << engine.session().text();
+    ASSERT_TRUE(engine.waitFor("info depth 3"));
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitFor("bestmove"));
+    expectOneLegalBestMove(engine.finish(), fen);
+}
+
+TEST(Uci, CommandsDuringASearchStopItAndAnswerItFirst) {
+    // Each of these arrives during a level-12 search: its bestmove comes first, then the command
+    // is done. quit (and the end of the input) ends the session at once.
+    const std::pair<const char*, const char*> cases[] = {
+        {"position startpos moves e2e4\ngo depth 2", "bestmove "},
+        {"ucinewgame\nisready", "readyok"},
+        {"go depth 2", "bestmove "},
+        {"quit", nullptr},
+    };
+    for (const auto& [command, after] : cases) {
+        Engine engine;
+        engine.send("position startpos");
+        engine.send("go depth 12");
+        ASSERT_TRUE(engine.waitFor("info depth 4")) << command;
+        for (const std::string& line : splitLines(command)) engine.send(line);
+        ASSERT_TRUE(engine.waitFor("bestmove ")) << command;
+        if (after) {
+            ASSERT_TRUE(engine.waitFor(after)) << command;
+            engine.send("quit");
+        }
+        const Session s = engine.finish();
+        EXPECT_EQ(s.status, 0) << command;
+        EXPECT_EQ(s.starting("bestmove ").size(), after && after[0] == 'b' ? 2u : 1u) << s.text();
+    }
+    // The end of the input during a search.
+    Engine engine;
+    engine.send("position startpos");
+    engine.send("go infinite");
+    ASSERT_TRUE(engine.waitFor("info depth 4"));
+    EXPECT_EQ(engine.finish().status, 0);
+}
+
+TEST(Uci, MovetimeAndClockEndTheSearchLongBeforeLevel12) {
+    // Level 12 of the initial position takes minutes, level 8 seconds. Under a clock the answer
+    // comes within a generous bound of its time, from a completed level.
+    const char* gos[] = {"go movetime 300", "go wtime 3000 btime 3000 winc 0 binc 0",
+                         "go wtime 100000 btime 900 movestogo 5", "go nodes 300000"};
+    for (const char* go : gos) {
+        const auto started = Clock::now();
+        const Session s = uci(std::string("position startpos moves e2e4\n") + go + "\n");
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(10)) << go;
+        expectOneLegalBestMove(s, "position startpos moves e2e4");
+        EXPECT_GE(answers(s)[0].info.depth, 2) << go;
+    }
+}
+
+TEST(Uci, ScoresCountTheMaterialFromTheSideToMove) {
+    // A queen up (2620, some 12 pawns) shows as such with either side to move; a level's small
+    // value moves it little.
+    const std::pair<const char*, int> cases[] = {
+        {"4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", 1},        {"4k3/8/8/8/8/8/8/Q3K3 b - - 0 1", -1},
+        {"q3k3/8/8/8/8/8/8/4K3 b - - 0 1", 1},        {"q3k3/8/8/8/8/8/8/4K3 w - - 0 1", -1},
+        {"4k3/pppppppp/8/8/8/8/8/4K3 w - - 0 1", -1},  // eight pawns down
+    };
+    for (const auto& [fen, sign] : cases) {
+        const std::vector<Answer> found =
+            answers(uci(std::string("position fen ") + fen + "\ngo depth 3\n"));
+        ASSERT_EQ(found.size(), 1u) << fen;
+        EXPECT_EQ(found[0].info.scoreKind, "cp") << fen;
+        EXPECT_GT(found[0].info.score * sign, 700) << fen;
+        EXPECT_LT(found[0].info.score * sign, 1700) << fen;
+    }
+}
+
+TEST(Uci, ClearlyBetterTavloAvoidsTheDrawTheOpponentCouldClaim) {
+    // The best Move from the queen's shuffle would stand a third time; at 99 half-moves, the
+    // best Move would be the hundredth without a pawn move. Level 3 and 4 answer otherwise then.
+    const std::string shuffle =
+        "position fen 6k1/8/8/8/8/8/8/Q3K3 w - - 0 1 moves a1d1 g8h8 d1a1 h8g8";
+    const std::tuple<std::string, std::string, int> cases[] = {
+        {shuffle, "a1d1", 3},
+        {"position fen 4k3/8/8/8/8/8/P7/Q3K3 w - - 0 80", "e1d2", 4},
+    };
+    for (const auto& [before, best, level] : cases) {
+        const std::string go = "\ngo depth " + std::to_string(level) + "\n";
+        const Session free = uci(before + go);
+        EXPECT_EQ(free.starting("bestmove "), std::vector<std::string>{"bestmove " + best});
+        EXPECT_TRUE(free.starting("info string").empty()) << free.text();
+        const std::string claimable = before.find(" 0 80") != std::string::npos
+                                          ? "position fen 4k3/8/8/8/8/8/P7/Q3K3 w - - 99 80"
+                                          : before + " a1d1 g8h8 d1a1 h8g8";
+        const Session s = uci(claimable + go);
+        const std::vector<Answer> found = answers(s);
+        ASSERT_EQ(found.size(), 1u) << s.text();
+        EXPECT_NE(found[0].bestMove, best) << s.text();
+        EXPECT_EQ(found[0].info.pv, found[0].bestMove);
+        EXPECT_EQ(
+            s.starting("info string"),
+            std::vector<std::string>{"info string avoids a draw the opponent could claim: plays " +
+                                     found[0].bestMove})
+            << s.text();
+        if (before.find(" 0 80") != std::string::npos) {
+            EXPECT_EQ(found[0].bestMove.substr(0, 2), "a2") << "only a pawn move resets the count";
+        }
+    }
+}
+
+TEST(Uci, SearchMovesRestrictTheAnswer) {
+    const Session s =
+        uci("position startpos\ngo depth 3 searchmoves a2a3 H2H4\n"
+            "go depth 2 searchmoves g1f3\n");
+    const std::vector<Answer> found = answers(s);
+    ASSERT_EQ(found.size(), 2u) << s.text();
+    EXPECT_TRUE(found[0].bestMove == "a2a3" || found[0].bestMove == "h2h4") << s.text();
+    EXPECT_EQ(found[1].bestMove, "g1f3");
 }
 
 }  // namespace

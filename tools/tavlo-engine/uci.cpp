@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/coordinate_notation.h"
@@ -15,37 +22,158 @@ namespace tavlo {
 
 namespace {
 
-struct UciSession {
-    std::ostream& out;
-    int highestLevel;
-    int level = InitialSearchLevel;
-    std::string position = "startpos";  // the last position command that was taken whole
-    std::vector<std::string> moves = {};
-    bool pendingBestMove = false;  // an infinite search waits for "stop"
-    std::string bestMove = {};
+using Clock = std::chrono::steady_clock;
+using Micros = std::chrono::microseconds;
+using std::chrono::duration_cast;
+
+constexpr int PawnValue = 210;  // the engine's pawn, shown as 100 centipawns
+// Kept off a movetime for the answer's way through the pipe.
+constexpr Micros PipeMargin{30000};
+// Never spent from the clock: the pipe's and the interface's own delays.
+constexpr Micros ClockReserve{100000};
+// Moves still to play when the clock names none.
+constexpr int AssumedMovesToGo = 30;
+// The growth of the generated count from one level to the next, before two levels have shown it.
+constexpr uint64_t FirstGrowth = 10;
+
+// The game so far, for the draws the opponent could claim.
+struct History {
+    std::vector<std::string> keys;  // every position reached, the current one last
+    int halfMoves = 0;              // since the last capture or pawn move
 };
 
-// Sets up the FEN and plays the moves as the game plays them. Answers the first move that is
-// not legal there, or an empty text when all were played.
-std::string reach(const std::string& fen, const std::vector<std::string>& moves,
+// What one go may spend and which root Moves it may answer.
+struct Limits {
+    int level = MaxSearchLevel;
+    uint64_t nodes = 0;  // 0: no limit
+    bool timed = false;
+    Micros budget{0};  // a level starts only when its predicted cost fits in what is left of it
+    Micros hard{0};    // a level still running then is stopped
+    bool infinite = false;
+    std::vector<std::string> searchMoves;  // empty: every legal Move
+};
+
+struct UciSession {
+    UciSession(std::ostream& stream, int highest) : out(stream), highestLevel(highest) {}
+
+    std::ostream& out;
+    std::mutex outMutex;
+    int highestLevel;
+    int level = MaxSearchLevel;
+    std::string position = "startpos";  // the last position command that was taken whole
+    std::vector<std::string> moves;
+    History history;
+
+    // Lines from the reader thread, and the search thread's word that it has finished.
+    std::mutex inboxMutex;
+    std::condition_variable inboxChanged;
+    std::deque<std::string> lines;
+    bool searchFinished = false;
+
+    std::thread searcher;
+    bool searching = false;  // the search thread runs, or has finished and is not yet joined
+    bool infinite = false;   // its bestmove waits for stop
+    Clock::time_point hardLimit;
+    bool timed = false;
+    std::string bestMove;  // the search thread's answer, read once it is joined
+
+    void say(const std::string& line) {
+        const std::lock_guard lock(outMutex);
+        out << line << std::endl;
+    }
+};
+
+std::string lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool isPawn(uint8_t type) { return type == WhitePawn || type == BlackPawn; }
+
+// The kind of a piece type: king, rook, queen, bishop, knight, pawn.
+int kindOf(uint8_t type) {
+    switch (type) {
+        case UncastledKing:
+        case CastledKing: return 0;
+        case KingSideRook:
+        case QueenSideRook:
+        case Rook: return 1;
+        case Queen: return 2;
+        case Bishop: return 3;
+        case Knight: return 4;
+        default: return 5;
+    }
+}
+
+// The board by kind and colour and the side to move: what makes a position the same for the
+// repetition rule (castling rights aside).
+std::string positionKey(SideCode side) {
+    std::string key;
+    for (unsigned row = 0; row < 8; ++row) {
+        for (unsigned file = 0; file < 8; ++file) {
+            const PieceId piece = pieceAt(squareAt(row, file));
+            key += piece == 0 ? '.'
+                              : static_cast<char>('a' + kindOf(pieceType(piece)) +
+                                                  8 * static_cast<int>(colourOf(piece)));
+        }
+    }
+    return key + (side == WhiteToMove ? 'w' : 'b');
+}
+
+// The material on the board from the side to move's view, in the engine's values.
+int material() {
+    constexpr int Values[6] = {0, RookValue, QueenValue, BishopValue, KnightValue, PawnValue};
+    const unsigned mover = gameSideToMove() == WhiteToMove ? 0 : 1;
+    int sum = 0;
+    for (unsigned row = 0; row < 8; ++row) {
+        for (unsigned file = 0; file < 8; ++file) {
+            const PieceId piece = pieceAt(squareAt(row, file));
+            if (piece == 0) continue;
+            const int value = Values[kindOf(pieceType(piece))];
+            sum += colourOf(piece) == mover ? value : -value;
+        }
+    }
+    return sum;
+}
+
+// The fifth field of a FEN, the half-moves since the last capture or pawn move; 0 when absent.
+int halfMoveClock(const std::string& fen) {
+    std::istringstream fields(fen);
+    std::string field;
+    for (int i = 0; i < 5 && fields >> field; ++i) {
+    }
+    char* end = nullptr;
+    const long clock = std::strtol(field.c_str(), &end, 10);
+    return fen != "startpos" && !field.empty() && *end == 0 ? static_cast<int>(clock) : 0;
+}
+
+// Sets up the FEN and plays the moves as the game plays them, recording the positions met.
+// Answers the first move that is not legal there, or an empty text when all were played.
+std::string reach(const std::string& fen, const std::vector<std::string>& moves, History& history,
                   std::string& error) {
     const uint8_t level = searchLevel();
     resetEngine();
     setSearchLevel(level);
     if (!setUpFromFen(fen, error)) return "fen";
     listMoves();
+    history.keys.assign(1, positionKey(gameSideToMove()));
+    history.halfMoves = halfMoveClock(fen);
     for (const std::string& text : moves) {
+        const std::string wanted = lowered(text);  // promotions in either case
         MoveIndex chosen = NoMove;
         for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
-            if (coordinateText(rootMove(i)) == text) {
+            if (coordinateText(rootMove(i)) == wanted) {
                 if (isLegalRootMove(i)) chosen = i;
                 break;
             }
         }
         if (chosen == NoMove) return text;
         Move move = rootMove(chosen);
+        const bool resets = move.captured != 0 || isPawn(pieceType(move.mover));
+        history.halfMoves = resets ? 0 : history.halfMoves + 1;
         playGameMove(move);
         passTurn();
+        history.keys.push_back(positionKey(gameSideToMove()));
     }
     return "";
 }
@@ -55,29 +183,34 @@ void positionCommand(UciSession& session, std::istringstream& words) {
     words >> word;
     if (word == "startpos") {
         fen = "startpos";
+        word.clear();
         words >> word;
     } else if (word == "fen") {
         while (words >> word && word != "moves") fen += (fen.empty() ? "" : " ") + word;
+        if (word != "moves") word.clear();
     } else {
-        session.out << "info string position needs startpos or fen" << std::endl;
+        session.say("info string position needs startpos or fen");
+        return;
+    }
+    if (!word.empty() && word != "moves") {
+        session.say("info string position: unknown word " + word);
         return;
     }
     std::vector<std::string> moves;
-    if (word == "moves")
-        while (words >> word) moves.push_back(word);
+    while (words >> word) moves.push_back(word);
 
     std::string error;
-    const std::string refused = reach(fen, moves, error);
+    const std::string refused = reach(fen, moves, session.history, error);
     if (refused.empty()) {
         session.position = fen;
         session.moves = moves;
         return;
     }
     if (refused == "fen")
-        session.out << "info string refused FEN: " << error << std::endl;
+        session.say("info string refused FEN: " + error);
     else
-        session.out << "info string illegal move " << refused << std::endl;
-    reach(session.position, session.moves, error);  // back to the position before
+        session.say("info string illegal move " + refused);
+    reach(session.position, session.moves, session.history, error);  // back to the position before
 }
 
 // The mate distance in moves of the side to move, as the game announces it; 0 for no mate.
@@ -87,52 +220,222 @@ int mateIn(int16_t score) {
     return score > 0 ? distance.moves + 1 : -std::max(distance.moves, 1);
 }
 
-void goCommand(UciSession& session, std::istringstream& words) {
-    int level = session.level;
-    bool infinite = false;
-    for (std::string word; words >> word;) {
-        if (word == "depth") {
-            int depth = InitialSearchLevel;
-            words >> depth;
-            level = std::clamp<int>(depth, MinSearchLevel, MaxSearchLevel);
-        } else if (word == "infinite") {
-            infinite = true;
-        }
-    }
-    level = std::min(level, session.highestLevel);
-    const auto start = std::chrono::steady_clock::now();
-    const SearchResult result = searchAtLevel(static_cast<uint8_t>(level), true);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
+// The score a GUI shows: centipawns from the side to move, the material on the board added
+// to the search's value (which counts only what the search changes); mates in moves.
+std::string scoreText(int16_t score, int materialTerm) {
+    if (const int mate = mateIn(score)) return "mate " + std::to_string(mate);
+    return "cp " + std::to_string((materialTerm + score) * 100 / PawnValue);
+}
 
-    const bool noMove = (result.legalCount & 0xFF) == 0 || result.bestMove == NoMove;
-    session.out << "info depth " << level << " score ";
-    if (noMove) {
-        session.out << (sideToMoveInCheck() ? "mate 0" : "cp 0");
-    } else if (int mate = mateIn(result.bestScore)) {
-        session.out << "mate " << mate;
+// Whether, after root Move `index`, the opponent could claim a draw: the position it leaves
+// has stood twice before, or fifty moves have passed without a capture or a pawn move.
+bool letsOpponentClaimDraw(const History& history, MoveIndex index) {
+    const Move& move = rootMove(index);
+    if (move.captured == 0 && !isPawn(pieceType(move.mover)) && history.halfMoves + 1 >= 100)
+        return true;
+    previewRootMove(index);
+    const std::string key = positionKey(otherSide(gameSideToMove()));
+    endPreview(index);
+    return std::count(history.keys.begin(), history.keys.end(), key) >= 2;
+}
+
+// One level's answer: the Move, its value for the side to move, and whether a draw was avoided.
+struct Choice {
+    std::string move = "0000";
+    int16_t score = 0;
+    bool avoidedDraw = false;
+};
+
+// The search's best Move among those searchmoves allows; when it would let the opponent claim a
+// draw while Tavlo stands clearly better, the best by the search's values that does not.
+Choice choose(const SearchResult& result, const Limits& limits, const History& history,
+              int materialTerm) {
+    if ((result.legalCount & 0xFF) == 0 || result.bestMove == NoMove) return {};
+    const auto allowed = [&](MoveIndex i) {
+        return limits.searchMoves.empty() ||
+               std::find(limits.searchMoves.begin(), limits.searchMoves.end(),
+                         coordinateText(rootMove(i))) != limits.searchMoves.end();
+    };
+    RootOrder order;
+    orderRootMoves(order);
+    MoveIndex chosen = NoMove;
+    int16_t score = result.bestScore;
+    if (allowed(result.bestMove)) {
+        chosen = result.bestMove;
     } else {
-        session.out << "cp " << result.bestScore;
+        for (uint16_t k = 0; k < order.count && chosen == NoMove; ++k) {
+            if (allowed(order.indices[k])) chosen = order.indices[k];
+        }
+        if (chosen == NoMove) chosen = result.bestMove;  // searchmoves named no legal Move
+        score = static_cast<int16_t>(-rootMove(chosen).searchValue);
     }
-    const uint32_t nodes = searchFigures().generatedTotal;
-    session.out << " nodes " << nodes << " time " << ms << " nps "
-                << nodes * 1000ull / static_cast<unsigned long long>(std::max<long long>(ms, 1));
-    session.bestMove = noMove ? "0000" : coordinateText(rootMove(result.bestMove));
-    if (!noMove) session.out << " pv " << session.bestMove;
-    session.out << std::endl;
-    // The search leaves the position as it was; list its Moves again for the next command.
-    listMoves();
-    session.pendingBestMove = infinite;
-    if (!infinite) session.out << "bestmove " << session.bestMove << std::endl;
+    Choice choice{coordinateText(rootMove(chosen)), score, false};
+    const bool better = !mateDistance(score).mate && (materialTerm + score) * 100 / PawnValue > 100;
+    if (!better || !letsOpponentClaimDraw(history, chosen)) return choice;
+    for (uint16_t k = 0; k < order.count; ++k) {
+        const MoveIndex i = order.indices[k];
+        if (i != chosen && allowed(i) && !letsOpponentClaimDraw(history, i))
+            return {coordinateText(rootMove(i)), static_cast<int16_t>(-rootMove(i).searchValue),
+                    true};
+    }
+    return choice;
+}
+
+// The search thread: levels 2, 3, ... each a whole searchAtLevel, while the limits allow, with
+// an info line after each completed level. Leaves its answer in session.bestMove.
+void runLevels(UciSession& session, Limits limits, Clock::time_point started) {
+    const int materialTerm = material();
+    const uint64_t first = generatedCount();
+    setGeneratedLimit(limits.nodes ? first + limits.nodes : UINT64_MAX);
+    uint64_t counts[MaxSearchLevel + 1] = {};  // generated by each completed level
+    Choice answer;
+    std::string lastInfo;
+    for (int level = MinSearchLevel; level <= limits.level; ++level) {
+        const uint64_t before = generatedCount();
+        const Micros elapsed = duration_cast<Micros>(Clock::now() - started);
+        if (level > MinSearchLevel) {
+            // The next level's cost: the last count grown as it grew from the level before, at
+            // the rate measured so far.
+            const uint64_t last = counts[level - 1], previous = counts[level - 2];
+            const uint64_t growth = previous ? (last + previous - 1) / previous : FirstGrowth;
+            const uint64_t predicted = last * std::max<uint64_t>(growth, 1);
+            const uint64_t done = before - first;
+            if (limits.nodes && done >= limits.nodes) break;
+            if (limits.timed && done > 0) {
+                const uint64_t micros = predicted * static_cast<uint64_t>(elapsed.count()) / done;
+                if (elapsed + Micros(micros) > limits.budget) break;
+            }
+        }
+        const SearchResult result = searchAtLevel(static_cast<uint8_t>(level), true);
+        const bool noMove = (result.legalCount & 0xFF) == 0 || result.bestMove == NoMove;
+        if (result.stopped && level > MinSearchLevel) break;
+        counts[level] = generatedCount() - before;
+        answer = choose(result, limits, session.history, materialTerm);
+        const uint64_t nodes = generatedCount() - first;
+        const auto micros = duration_cast<Micros>(Clock::now() - started).count();
+        std::string score = scoreText(answer.score, materialTerm);
+        if (noMove) score = sideToMoveInCheck() ? "mate 0" : "cp 0";
+        // A search stopped within level 2 answers from the two-ply listing, shown as depth 1.
+        lastInfo =
+            "info depth " + std::to_string(result.stopped ? 1 : level) + " score " + score +
+            " nodes " + std::to_string(nodes) + " time " + std::to_string(micros / 1000) + " nps " +
+            std::to_string(nodes * 1000000 / static_cast<uint64_t>(std::max<long>(micros, 1)));
+        if (!noMove) lastInfo += " pv " + answer.move;
+        session.say(lastInfo);
+        if (noMove || result.stopped) break;
+    }
+    if (answer.avoidedDraw) {
+        session.say("info string avoids a draw the opponent could claim: plays " + answer.move);
+        session.say(lastInfo);
+    }
+    setGeneratedLimit(UINT64_MAX);
+    listMoves();  // the position stands as before; its Moves listed for the next command
+    session.bestMove = answer.move;
+}
+
+// Per-move time from the clock: a share of what is left and most of the increment, capped so
+// that a long level never spends what the later moves need.
+void setClockLimits(Limits& limits, Micros own, Micros increment, int movesToGo) {
+    const Micros usable = std::max(own - ClockReserve, own / 4);
+    limits.budget = std::min(usable, own / movesToGo + increment * 3 / 4);
+    limits.hard = std::min(usable / (movesToGo > 1 ? 2 : 1), limits.budget * 3);
+    limits.budget = std::min(limits.budget, limits.hard);
+    limits.timed = true;
+}
+
+bool isGoWord(const std::string& word) {
+    static const char* const Words[] = {"wtime",     "btime",  "winc",  "binc",
+                                        "movestogo", "depth",  "nodes", "movetime",
+                                        "infinite",  "ponder", "mate",  "searchmoves"};
+    return std::find(std::begin(Words), std::end(Words), word) != std::end(Words);
+}
+
+Limits goLimits(const UciSession& session, std::istringstream& words) {
+    Limits limits;
+    limits.level = session.level;
+    long long clock[4] = {-1, -1, 0, 0};  // wtime, btime, winc, binc in milliseconds
+    int movesToGo = AssumedMovesToGo;
+    const auto number = [&](long long fallback) {
+        long long value = fallback;
+        if (!(words >> value)) words.clear();
+        return value;
+    };
+    std::string word;
+    bool haveWord = static_cast<bool>(words >> word);
+    while (haveWord) {
+        if (word == "searchmoves") {
+            while ((haveWord = static_cast<bool>(words >> word)) && !isGoWord(word))
+                limits.searchMoves.push_back(lowered(word));
+            continue;
+        }
+        if (word == "depth") {
+            limits.level = static_cast<int>(
+                std::clamp<long long>(number(InitialSearchLevel), MinSearchLevel, MaxSearchLevel));
+        } else if (word == "nodes") {
+            limits.nodes = static_cast<uint64_t>(std::max<long long>(number(1), 1));
+        } else if (word == "movetime") {
+            const Micros t{std::max<long long>(number(0), 0) * 1000};
+            limits.hard = t > 2 * PipeMargin ? t - PipeMargin : t / 2;
+            limits.budget = limits.hard;
+            limits.timed = true;
+        } else if (word == "infinite" || word == "ponder") {
+            limits.infinite = true;
+            limits.level = MaxSearchLevel;
+        } else if (word == "wtime" || word == "btime" || word == "winc" || word == "binc") {
+            const int at = word == "wtime" ? 0 : word == "btime" ? 1 : word == "winc" ? 2 : 3;
+            clock[at] = std::max<long long>(number(0), 0);
+        } else if (word == "movestogo") {
+            movesToGo = static_cast<int>(std::clamp<long long>(number(1), 1, 1000));
+        }
+        haveWord = static_cast<bool>(words >> word);
+    }
+    const unsigned mover = gameSideToMove() == WhiteToMove ? 0 : 1;
+    if (!limits.timed && !limits.infinite && clock[mover] >= 0)
+        setClockLimits(limits, Micros(clock[mover] * 1000), Micros(clock[2 + mover] * 1000),
+                       movesToGo);
+    limits.level = std::min(limits.level, session.highestLevel);
+    return limits;
+}
+
+void startSearch(UciSession& session, std::istringstream& words) {
+    const Clock::time_point started = Clock::now();
+    const Limits limits = goLimits(session, words);
+    clearStop();
+    session.searching = true;
+    session.infinite = limits.infinite;
+    session.timed = limits.timed;
+    session.hardLimit = started + limits.hard;
+    session.searcher = std::thread([&session, limits, started] {
+        runLevels(session, limits, started);
+        const std::lock_guard lock(session.inboxMutex);
+        session.searchFinished = true;
+        session.inboxChanged.notify_one();
+    });
+}
+
+// Joins a finished search thread; its bestmove is sent unless an infinite search waits for stop.
+void joinSearch(UciSession& session) {
+    session.searcher.join();
+    session.searchFinished = false;
+    session.searching = false;
+    session.timed = false;
+    if (!session.infinite) session.say("bestmove " + session.bestMove);
+}
+
+// Ends the search that runs or waits, and sends its bestmove.
+void answerSearch(UciSession& session) {
+    if (session.searching) {
+        requestStop();
+        session.infinite = false;
+        joinSearch(session);
+    } else if (session.infinite) {
+        session.infinite = false;
+        session.say("bestmove " + session.bestMove);
+    }
 }
 
 // Option names are compared without regard to case, as clients may send them either way.
-bool sameName(const std::string& a, const std::string& b) {
-    const auto lower = [](char c) { return std::tolower(static_cast<unsigned char>(c)); };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
+bool sameName(const std::string& a, const std::string& b) { return lowered(a) == lowered(b); }
 
 void setOption(UciSession& session, std::istringstream& words) {
     std::string word, name, value;
@@ -140,53 +443,99 @@ void setOption(UciSession& session, std::istringstream& words) {
     while (words >> word && word != "value") name += (name.empty() ? "" : " ") + word;
     words >> value;
     if (!sameName(name, "Level")) {
-        session.out << "info string unknown option " << name << std::endl;
+        session.say("info string unknown option " + name);
         return;
     }
     // A value that is not a number leaves the level as it was.
     char* end = nullptr;
     const long number = std::strtol(value.c_str(), &end, 10);
     if (value.empty() || *end != 0) {
-        session.out << "info string Level needs a number: " << value << std::endl;
+        session.say("info string Level needs a number: " + value);
         return;
     }
     session.level = static_cast<int>(std::clamp<long>(number, MinSearchLevel, MaxSearchLevel));
 }
 
+// The reader thread: every line into the inbox; the end of the input reads as quit.
+void readInput(std::istream& in, UciSession& session) {
+    for (std::string line;;) {
+        if (!std::getline(in, line)) line = "quit";
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string command;
+        std::istringstream(line) >> command;
+        {
+            const std::lock_guard lock(session.inboxMutex);
+            session.lines.push_back(line);
+        }
+        session.inboxChanged.notify_one();
+        if (command == "quit") return;
+    }
+}
+
+// The next line to act on, while keeping the search to its hard limit and sending the bestmove
+// of a search that has finished.
+std::string nextLine(UciSession& session) {
+    for (;;) {
+        std::unique_lock lock(session.inboxMutex);
+        const auto ready = [&] { return !session.lines.empty() || session.searchFinished; };
+        if (session.timed)
+            session.inboxChanged.wait_until(lock, session.hardLimit, ready);
+        else
+            session.inboxChanged.wait(lock, ready);
+        if (session.searchFinished) {
+            lock.unlock();
+            joinSearch(session);
+            continue;
+        }
+        if (session.timed && Clock::now() >= session.hardLimit) {
+            requestStop();
+            session.timed = false;
+        }
+        if (session.lines.empty()) continue;
+        std::string line = std::move(session.lines.front());
+        session.lines.pop_front();
+        return line;
+    }
+}
+
 }  // namespace
 
 int runUci(std::istream& in, std::ostream& out, int highestLevel) {
-    UciSession session{
-        .out = out, .highestLevel = std::clamp<int>(highestLevel, MinSearchLevel, MaxSearchLevel)};
+    UciSession session(out, std::clamp<int>(highestLevel, MinSearchLevel, MaxSearchLevel));
     std::string error;
-    reach(session.position, session.moves, error);
-    for (std::string line; std::getline(in, line);) {
+    reach(session.position, session.moves, session.history, error);
+    std::thread reader(readInput, std::ref(in), std::ref(session));
+    for (;;) {
+        const std::string line = nextLine(session);
         std::istringstream words(line);
         std::string command;
         words >> command;
         if (command == "uci") {
-            out << "id name Tavlo\nid author the Tavlo developers\n"
-                << "option name Level type spin default " << int{InitialSearchLevel} << " min "
-                << int{MinSearchLevel} << " max " << int{MaxSearchLevel} << "\nuciok" << std::endl;
+            session.say(
+                "id name Tavlo\nid author the Tavlo developers\noption name Level type "
+                "spin default " +
+                std::to_string(MaxSearchLevel) + " min " + std::to_string(MinSearchLevel) +
+                " max " + std::to_string(MaxSearchLevel) + "\nuciok");
         } else if (command == "isready") {
-            out << "readyok" << std::endl;
-        } else if (command == "ucinewgame") {
-            session.position = "startpos";
-            session.moves.clear();
-            reach(session.position, session.moves, error);
+            session.say("readyok");
         } else if (command == "setoption") {
             setOption(session, words);
-        } else if (command == "position") {
-            positionCommand(session, words);
-        } else if (command == "go") {
-            goCommand(session, words);
-        } else if (command == "stop" && session.pendingBestMove) {
-            out << "bestmove " << session.bestMove << std::endl;
-            session.pendingBestMove = false;
-        } else if (command == "quit") {
-            break;
+        } else if (command == "stop" || command == "quit" || command == "ucinewgame" ||
+                   command == "position" || command == "go") {
+            answerSearch(session);
+            if (command == "quit") break;
+            if (command == "ucinewgame") {
+                session.position = "startpos";
+                session.moves.clear();
+                reach(session.position, session.moves, session.history, error);
+            } else if (command == "position") {
+                positionCommand(session, words);
+            } else if (command == "go") {
+                startSearch(session, words);
+            }
         }
     }
+    reader.join();
     return 0;
 }
 
