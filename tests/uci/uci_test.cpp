@@ -492,7 +492,7 @@ TEST(Uci, MateScoresCountMovesToMate) {
         {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 5, "mate 2"},
         {"k7/8/1K6/8/8/8/8/7R b - - 0 1", 4, "mate -1"},  // Kb8, then Rh8 mates
         // Level 2 stops before the mate: a rook against three pawns (1205 - 630) and the value 105.
-        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, "cp 323"},
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 2, "cp 250"},
     };
     for (const auto& [fen, level, score] : cases) {
         const std::vector<Answer> found = answers(
@@ -616,8 +616,8 @@ TEST(Uci, MovetimeAndClockEndTheSearchLongBeforeLevel12) {
 }
 
 TEST(Uci, ScoresCountTheMaterialFromTheSideToMove) {
-    // A queen up (2620, some 12 pawns) shows as such with either side to move; a level's small
-    // value moves it little.
+    // A queen up shows as about 9 pawns, eight pawns as about 8, with either side to move; a
+    // level's small value moves it little.
     const std::pair<const char*, int> cases[] = {
         {"4k3/8/8/8/8/8/8/Q3K3 w - - 0 1", 1},        {"4k3/8/8/8/8/8/8/Q3K3 b - - 0 1", -1},
         {"q3k3/8/8/8/8/8/8/4K3 b - - 0 1", 1},        {"q3k3/8/8/8/8/8/8/4K3 w - - 0 1", -1},
@@ -628,8 +628,8 @@ TEST(Uci, ScoresCountTheMaterialFromTheSideToMove) {
             answers(uci(std::string("position fen ") + fen + "\ngo depth 3\n"));
         ASSERT_EQ(found.size(), 1u) << fen;
         EXPECT_EQ(found[0].info.scoreKind, "cp") << fen;
-        EXPECT_GT(found[0].info.score * sign, 700) << fen;
-        EXPECT_LT(found[0].info.score * sign, 1700) << fen;
+        EXPECT_GT(found[0].info.score * sign, 650) << fen;
+        EXPECT_LT(found[0].info.score * sign, 1100) << fen;
     }
 }
 

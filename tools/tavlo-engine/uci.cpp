@@ -120,9 +120,11 @@ std::string positionKey(SideCode side) {
     return key + (side == WhiteToMove ? 'w' : 'b');
 }
 
-// The material on the board from the side to move's view, in the engine's values.
+// The material on the board from the side to move's view, in centipawns at the values players
+// count by (pawn 1, knight and bishop 3, rook 5, queen 9): the engine's own values weigh a queen
+// as twelve pawns.
 int material() {
-    constexpr int Values[6] = {0, RookValue, QueenValue, BishopValue, KnightValue, PawnValue};
+    constexpr int Values[6] = {0, 500, 900, 300, 300, 100};
     const unsigned mover = gameSideToMove() == WhiteToMove ? 0 : 1;
     int sum = 0;
     for (unsigned row = 0; row < 8; ++row) {
@@ -221,10 +223,13 @@ int mateIn(int16_t score) {
 }
 
 // The score a GUI shows: centipawns from the side to move, the material on the board added
-// to the search's value (which counts only what the search changes); mates in moves.
+// to the search's value (which counts only what the search changes, scaled so that the engine's
+// pawn is 100); mates in moves.
+int centipawns(int16_t score, int materialTerm) { return materialTerm + score * 100 / PawnValue; }
+
 std::string scoreText(int16_t score, int materialTerm) {
     if (const int mate = mateIn(score)) return "mate " + std::to_string(mate);
-    return "cp " + std::to_string((materialTerm + score) * 100 / PawnValue);
+    return "cp " + std::to_string(centipawns(score, materialTerm));
 }
 
 // Whether, after root Move `index`, the opponent could claim a draw: the position it leaves
@@ -270,7 +275,7 @@ Choice choose(const SearchResult& result, const Limits& limits, const History& h
         score = static_cast<int16_t>(-rootMove(chosen).searchValue);
     }
     Choice choice{coordinateText(rootMove(chosen)), score, false};
-    const bool better = !mateDistance(score).mate && (materialTerm + score) * 100 / PawnValue > 100;
+    const bool better = !mateDistance(score).mate && centipawns(score, materialTerm) > 100;
     if (!better || !letsOpponentClaimDraw(history, chosen)) return choice;
     for (uint16_t k = 0; k < order.count; ++k) {
         const MoveIndex i = order.indices[k];
