@@ -90,19 +90,28 @@ constexpr bool areNeighbours(Square a, Square b) {
     }
 }
 
-// The lower-case FEN letter of a piece type: k, q, r, b, n or p.
-constexpr char pieceLetter(uint8_t type) {
+// The kind of piece a type stands for, whatever its castling state or colour; None for NoPiece.
+enum class PieceKind : uint8_t { King, Rook, Queen, Knight, Bishop, Pawn, None };
+constexpr PieceKind kindOfType(uint8_t type) {
     switch (type) {
         case UncastledKing:
-        case CastledKing: return 'k';
+        case CastledKing: return PieceKind::King;
         case KingSideRook:
         case QueenSideRook:
-        case Rook: return 'r';
-        case Queen: return 'q';
-        case Bishop: return 'b';
-        case Knight: return 'n';
-        default: return 'p';
+        case Rook: return PieceKind::Rook;
+        case Queen: return PieceKind::Queen;
+        case Knight: return PieceKind::Knight;
+        case Bishop: return PieceKind::Bishop;
+        case WhitePawn:
+        case BlackPawn: return PieceKind::Pawn;
+        default: return PieceKind::None;
     }
+}
+
+// The lower-case FEN letter of a piece type: k, r, q, n, b or p.
+constexpr char pieceLetter(uint8_t type) {
+    const PieceKind kind = kindOfType(type);
+    return kind == PieceKind::None ? 'p' : "krqnbp"[static_cast<int>(kind)];
 }
 
 // A square's name: file letter a to h, rank digit 1 to 8 (row 0 is rank 8).

@@ -90,20 +90,7 @@ std::string lowered(std::string text) {
 
 bool isPawn(uint8_t type) { return type == WhitePawn || type == BlackPawn; }
 
-// The kind of a piece type: king, rook, queen, bishop, knight, pawn.
-int kindOf(uint8_t type) {
-    switch (type) {
-        case UncastledKing:
-        case CastledKing: return 0;
-        case KingSideRook:
-        case QueenSideRook:
-        case Rook: return 1;
-        case Queen: return 2;
-        case Bishop: return 3;
-        case Knight: return 4;
-        default: return 5;
-    }
-}
+int kindOf(uint8_t type) { return static_cast<int>(kindOfType(type)); }
 
 // The board by kind and colour and the side to move: what makes a position the same for the
 // repetition rule (castling rights aside).
@@ -124,7 +111,7 @@ std::string positionKey(SideCode side) {
 // count by (pawn 1, knight and bishop 3, rook 5, queen 9): the engine's own values weigh a queen
 // as twelve pawns.
 int material() {
-    constexpr int Values[6] = {0, 500, 900, 300, 300, 100};
+    constexpr int Values[7] = {0, 500, 900, 300, 300, 100, 0};  // by PieceKind
     const unsigned mover = gameSideToMove() == WhiteToMove ? 0 : 1;
     int sum = 0;
     for (unsigned row = 0; row < 8; ++row) {
