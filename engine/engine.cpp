@@ -159,7 +159,7 @@ void playGameMove(Move& move) {
 void takeBackGameMove(const Move& record) {
     // The mover's side; normally the side not to move, unless the turn passed after a mate or
     // stalemate announcement.
-    const SideCode mover = colourOf(record.mover) == 0 ? WhiteToMove : BlackToMove;
+    const SideCode mover = sideOf(record.mover);
     const unsigned moverByte = position.gameSideToMove == mover ? 0 : 1;
     const CastlingRights moverRights =
         position.gameCastlingRights[moverByte] & ~record.rightsMask & 0xFF;

@@ -21,7 +21,6 @@ struct WalkScratch {
 WalkScratch walkScratch;
 
 unsigned sideIndex(SideCode side) { return side == WhiteToMove ? 0 : 1; }
-SideCode moverSide(const Move& move) { return sideOf(move.mover); }
 
 // The en-passant square a Move leaves for the reply.
 uint8_t epSquareAfter(const Move& move) {
@@ -65,11 +64,11 @@ struct Walk {
 
     void play(const Move& record) {
         makeMove(node, record);
-        rights[sideIndex(moverSide(record))] ^= record.rightsMask;
+        rights[colourOf(record.mover)] ^= record.rightsMask;
     }
     void takeBack(Move record) {  // a copy: unmake writes the record's orderKey
         unmakeMove(node, record);
-        rights[sideIndex(moverSide(record))] ^= record.rightsMask;
+        rights[colourOf(record.mover)] ^= record.rightsMask;
     }
 
     // From the position after `record` to the one before it, where the record must be legal
@@ -77,14 +76,14 @@ struct Walk {
     bool stepBack(const Move& record, uint8_t epBefore) {
         if (!isWellFormedRecord(record) || !hasRookBesideKing(record)) return false;
         // The move can only have taken rights its side still had.
-        const unsigned side = sideIndex(moverSide(record));
+        const unsigned side = colourOf(record.mover);
         if ((rights[side] & record.rightsMask) != record.rightsMask) return false;
         walkScratch.boardAfter = position.board;
         walkScratch.pieceListAfter = position.pieceList;
         Move copy = record;  // unmake writes the orderKey
         unmakeMove(node, copy);
         rights[side] ^= record.rightsMask;
-        if (!soundWith(moverSide(record), epBefore) || !isLegal(record)) return false;
+        if (!soundWith(sideOf(record.mover), epBefore) || !isLegal(record)) return false;
         makeMove(node, record);
         const bool same =
             std::memcmp(&position.board, &walkScratch.boardAfter, sizeof(Board)) == 0 &&
@@ -100,7 +99,7 @@ struct Walk {
         for (unsigned i = pos; i < history.size(); ++i) {
             const Move& record = history[i];
             const uint8_t ep = i > 0 ? epSquareAfter(history[i - 1]) : record.prevEpSquare;
-            if (!soundWith(moverSide(record), ep) || !isLegal(record)) return false;
+            if (!soundWith(sideOf(record.mover), ep) || !isLegal(record)) return false;
             play(record);
         }
         for (size_t i = history.size(); i > pos; --i) takeBack(history[i - 1]);

@@ -108,6 +108,8 @@ constexpr PieceKind kindOfType(uint8_t type) {
     }
 }
 
+constexpr bool isPawnType(uint8_t type) { return kindOfType(type) == PieceKind::Pawn; }
+
 // The lower-case FEN letter of a piece type: k, r, q, n, b or p.
 constexpr char pieceLetter(uint8_t type) {
     const PieceKind kind = kindOfType(type);

@@ -43,7 +43,6 @@ bool slotHolds(unsigned slot, uint8_t type) {
     }
 }
 
-bool isPawn(uint8_t type) { return type == WhitePawn || type == BlackPawn; }
 bool onFirstOrLastRank(Square square) { return (square >> 4) == 0 || (square >> 4) == 7; }
 
 }  // namespace
@@ -68,7 +67,7 @@ bool isConsistentPosition(const Board& board, const PieceList& pieces, SideCode 
         if (!live) continue;
         if (!isOnBoard(entry.square) || board.squares[entry.square] != idOfSlot(slot)) return false;
         if (!slotHolds(slot, entry.type)) return false;
-        if (isPawn(entry.type) && onFirstOrLastRank(entry.square)) return false;
+        if (isPawnType(entry.type) && onFirstOrLastRank(entry.square)) return false;
         if (!castlingPieceAtHome(entry, slot / 16, sideRights[slot / 16])) return false;
     }
     return true;

@@ -1,8 +1,7 @@
 #include "game/saved_game.h"
 
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/engine.h"
 #include "game/game.h"
@@ -20,11 +19,6 @@ struct SavedGameArea {
     EngineSnapshot engine;
 };
 SavedGameArea savedGameArea;
-
-bool fileExists(const char* fileName) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(fileName, error));
-}
 
 }  // namespace
 
@@ -45,16 +39,18 @@ void takeSavedGame(const SavedGame& image) {
 }
 
 bool saveGame() {
-    // The next number whose file does not exist yet: a save never replaces an earlier game.
+    // The next number whose file does not exist yet: the file is created only when no file of
+    // that name exists, so a save never replaces an earlier game.
+    fillSavedGame(savedGameArea.image);
     uint16_t number = game.play.fileNumber;
     for (int tries = 0; tries < SavedGameNames; ++tries) {
         ++number;
-        const SavedGameName name = savedGameName(number);
-        if (fileExists(name.text)) continue;
-        fillSavedGame(savedGameArea.image);
-        if (!writeNewSavedGameFile(name.text, savedGameArea.image)) break;
-        game.play.fileNumber = number;
-        return true;
+        errno = 0;
+        if (writeNewSavedGameFile(savedGameName(number).text, savedGameArea.image)) {
+            game.play.fileNumber = number;
+            return true;
+        }
+        if (errno != EEXIST) break;  // a name taken steps on; any other failure ends the save
     }
     errorSound();
     return false;

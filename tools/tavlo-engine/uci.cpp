@@ -88,8 +88,6 @@ std::string lowered(std::string text) {
     return text;
 }
 
-bool isPawn(uint8_t type) { return type == WhitePawn || type == BlackPawn; }
-
 int kindOf(uint8_t type) { return static_cast<int>(kindOfType(type)); }
 
 // The board by kind and colour and the side to move: what makes a position the same for the
@@ -158,7 +156,7 @@ std::string reach(const std::string& fen, const std::vector<std::string>& moves,
         }
         if (chosen == NoMove) return text;
         Move move = rootMove(chosen);
-        const bool resets = move.captured != 0 || isPawn(pieceType(move.mover));
+        const bool resets = move.captured != 0 || isPawnType(pieceType(move.mover));
         history.halfMoves = resets ? 0 : history.halfMoves + 1;
         playGameMove(move);
         passTurn();
@@ -223,7 +221,7 @@ std::string scoreText(int16_t score, int materialTerm) {
 // has stood twice before, or fifty moves have passed without a capture or a pawn move.
 bool letsOpponentClaimDraw(const History& history, MoveIndex index) {
     const Move& move = rootMove(index);
-    if (move.captured == 0 && !isPawn(pieceType(move.mover)) && history.halfMoves + 1 >= 100)
+    if (move.captured == 0 && !isPawnType(pieceType(move.mover)) && history.halfMoves + 1 >= 100)
         return true;
     previewRootMove(index);
     const std::string key = positionKey(otherSide(gameSideToMove()));
