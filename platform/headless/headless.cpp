@@ -7,13 +7,13 @@
 #include <deque>
 
 #include "platform/press_latch.h"
+#include "platform/speaker_model.h"
 
 namespace tavlo::platform {
 
 namespace {
 
 constexpr uint8_t Escape = 27;
-constexpr uint8_t SpeakerOnBits = 0x03;  // timer gate and speaker data
 constexpr uint32_t StuckReleaseReads = 1000000;
 
 struct HeadlessState {

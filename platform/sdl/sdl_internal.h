@@ -4,10 +4,6 @@
 
 namespace tavlo::platform::sdl {
 
-// The program times its sounds in reads of the speaker's control port. Such a read goes out
-// over the slow expansion bus, which took about a microsecond on the machines the program was
-// written for, whatever the speed of the processor; that is the length of one unit here.
-constexpr double DelayUnitSeconds = 1e-6;
 // The rate asked of the audio device (a device may choose another).
 constexpr int SampleRate = 48000;
 

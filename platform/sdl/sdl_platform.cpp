@@ -1,15 +1,13 @@
 // The platform for users: a resizable window showing the 640 x 480 screen through the default
-// 16-colour palette, the keyboard as a queue of character codes, the mouse in screen pixels,
-// and the clock of the operating system.
+// 16-colour palette, the keyboard as a queue of character codes and the mouse in screen pixels.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
+#include "platform/event_input.h"
 #include "platform/platform.h"
-#include "platform/press_latch.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace tavlo::platform {
@@ -20,7 +18,6 @@ constexpr uint8_t Escape = 27;
 constexpr int WindowScale = 2;
 // How long a poll with nothing to do waits for an event, so that an idle program sleeps.
 constexpr int IdleWaitMilliseconds = 5;
-constexpr size_t KeyQueueSize = 64;
 // SDL's video drivers that show nothing on any screen.
 constexpr const char* OffScreenDrivers[] = {"offscreen", "dummy", "evdev"};
 
@@ -47,18 +44,10 @@ struct SdlState {
     uint8_t lastShown[ScreenHeight * ScreenWidth];
     bool redraw = true;  // the window needs the screen again whatever changed
 
-    uint8_t keys[KeyQueueSize];
-    size_t keyHead = 0;
-    size_t keyCount = 0;
+    EventInput input;
 
     bool inPoll = false;
     bool closeRequested = false;  // from now on every key read answers Escape
-
-    int32_t pointerCounter = -1;
-    MouseState mouse{0, 0, 0};
-    // A press and its release handled in one poll would otherwise never be seen.
-    PressLatch presses;
-    uint16_t releases = 0;
 };
 
 SdlState state;
@@ -85,12 +74,6 @@ void startVideo() {
     if (!sdl::startSubsystems(SDL_INIT_VIDEO | SDL_INIT_EVENTS))
         fail("cannot open a window", SDL_GetError());
     if (drawsNowhereUnasked()) fail("cannot open a window", "no display");
-}
-
-void queueKey(uint8_t code) {
-    if (state.keyCount == KeyQueueSize) return;  // a full buffer drops the key
-    state.keys[(state.keyHead + state.keyCount) % KeyQueueSize] = code;
-    ++state.keyCount;
 }
 
 // Keys that deliver their character as text input are queued from that event; this answers
@@ -134,22 +117,11 @@ bool keyCodeOf(const SDL_Keysym& key, uint8_t& code) {
 void queueText(const char* text) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
         if (*p < 0x80) {
-            queueKey(*p);
+            state.input.queueKey(*p);
         } else if ((*p & 0xC0) == 0xC0) {
-            queueKey(0);  // one character outside ASCII: no code of its own
+            state.input.queueKey(0);  // one character outside ASCII: no code of its own
         }
     }
-}
-
-uint16_t clampTo(int value, int limit) {
-    if (value < 0) return 0;
-    if (value >= limit) return static_cast<uint16_t>(limit - 1);
-    return static_cast<uint16_t>(value);
-}
-
-void movePointer(int x, int y) {
-    state.mouse.x = clampTo(x, ScreenWidth);
-    state.mouse.y = clampTo(y, ScreenHeight);
 }
 
 uint16_t buttonBit(uint8_t button) {
@@ -188,19 +160,15 @@ int handleEvents() {
             case SDL_TEXTINPUT: queueText(e.text.text); break;
             case SDL_KEYDOWN: {
                 uint8_t code = 0;
-                if (keyCodeOf(e.key.keysym, code)) queueKey(code);
+                if (keyCodeOf(e.key.keysym, code)) state.input.queueKey(code);
                 break;
             }
-            case SDL_MOUSEMOTION: movePointer(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEMOTION: state.input.movePointer(e.motion.x, e.motion.y); break;
             case SDL_MOUSEBUTTONDOWN:
-                movePointer(e.button.x, e.button.y);
-                state.mouse.buttons |= buttonBit(e.button.button);
-                state.presses.pressed(state.mouse, buttonBit(e.button.button));
+                state.input.buttonDown(buttonBit(e.button.button), e.button.x, e.button.y);
                 break;
             case SDL_MOUSEBUTTONUP:
-                movePointer(e.button.x, e.button.y);
-                state.mouse.buttons &= static_cast<uint16_t>(~buttonBit(e.button.button));
-                if (e.button.button == SDL_BUTTON_LEFT) ++state.releases;
+                state.input.buttonUp(buttonBit(e.button.button), e.button.x, e.button.y);
                 break;
             default: break;
         }
@@ -238,7 +206,7 @@ void poll() {
     state.inPoll = true;
     const int handled = handleEvents();
     showFrame();
-    if (handled == 0 && state.keyCount == 0 && !state.closeRequested) {
+    if (handled == 0 && state.input.keyCount == 0 && !state.closeRequested) {
         if (SDL_WaitEventTimeout(nullptr, IdleWaitMilliseconds)) handleEvents();
         showFrame();
     }
@@ -247,7 +215,7 @@ void poll() {
 
 void applyPointerVisibility() {
     if (state.started & SDL_INIT_VIDEO)
-        SDL_ShowCursor(state.pointerCounter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+        SDL_ShowCursor(state.input.pointerVisible() ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void createWindow() {
@@ -311,58 +279,49 @@ void presentScreen() {
 
 bool keyWaiting() {
     poll();
-    return state.keyCount > 0 || state.closeRequested;
+    return state.input.keyCount > 0 || state.closeRequested;
 }
 
 uint8_t readKey() {
-    while (state.keyCount == 0) {
+    while (state.input.keyCount == 0) {
         if (state.closeRequested) return Escape;
         poll();
     }
-    const uint8_t code = state.keys[state.keyHead];
-    state.keyHead = (state.keyHead + 1) % KeyQueueSize;
-    --state.keyCount;
-    return code;
+    return state.input.takeKey();
 }
 
 // --- Mouse driver --------------------------------------------------------------------------
 
 bool resetMouse() {
-    state.pointerCounter = -1;
-    state.releases = 0;
-    state.presses.clear();
+    state.input.resetMouse();
     applyPointerVisibility();
     return true;
 }
 
 void showPointer() {
-    if (state.pointerCounter < 0 && ++state.pointerCounter == 0) applyPointerVisibility();
+    if (state.input.showPointer()) applyPointerVisibility();
 }
 
 void hidePointer() {
-    if (state.pointerCounter-- == 0) applyPointerVisibility();
+    if (state.input.hidePointer()) applyPointerVisibility();
 }
 
 MouseState readMouse() {
     poll();
-    return state.presses.read(state.mouse);
+    return state.input.readMouse();
 }
 
 uint16_t readReleases() {
     poll();
-    if (state.closeRequested && state.mouse.buttons != 0) {
+    if (state.closeRequested && state.input.mouse.buttons != 0) {
         // A closed window lets go of the buttons, so that a wait for a release ends.
-        if (state.mouse.buttons & 1) ++state.releases;
-        state.mouse.buttons = 0;
+        state.input.buttonUp(state.input.mouse.buttons, state.input.mouse.x, state.input.mouse.y);
     }
-    const uint16_t count = state.releases;
-    state.releases = 0;
-    state.presses.releasesCounted(state.mouse);
-    return count;
+    return state.input.takeReleases();
 }
 
 void setPointerPosition(uint16_t x, uint16_t y) {
-    movePointer(x, y);
+    state.input.movePointer(x, y);
     // The system pointer is moved only while it is over the window: never pulled in from outside.
     if (state.window != nullptr && state.shown && SDL_GetMouseFocus() == state.window) {
         int wx = 0, wy = 0;
@@ -373,16 +332,5 @@ void setPointerPosition(uint16_t x, uint16_t y) {
 
 // The window has no text mode, so there is no text pointer to shape.
 void setTextPointer(uint16_t, uint16_t) {}
-
-// --- Clock ---------------------------------------------------------------------------------
-
-TimeOfDay readTime() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
-            static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(now.tv_nsec / 10000000)};
-}
 
 }  // namespace tavlo::platform

@@ -7,20 +7,17 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/speaker_model.h"
 
 namespace tavlo::platform {
 
-using sdl::DelayUnitSeconds;
 using sdl::SampleRate;
 
 namespace {
 
-// Tones above hearing are played as silence rather than folded back into audible noise.
-constexpr double HighestAudibleHz = 20000.0;
 constexpr double Amplitude = 6000.0;  // of 32767: clearly heard, never loud
 constexpr int DeviceSamples = 480;    // 10 ms at 48 kHz
 constexpr size_t ChunkSamples = 2048;
-constexpr uint8_t SpeakerOnBits = 0x03;  // timer gate and speaker data
 
 struct Speaker {
     bool opened = false;  // an attempt to open the device was made
@@ -65,9 +62,8 @@ double squareIntegral(double x) {
 }
 
 void queueSamples(size_t count) {
-    const double hz = speaker.divisor == 0 ? 0.0 : PitClock / static_cast<double>(speaker.divisor);
-    const bool sounding =
-        (speaker.state & SpeakerOnBits) == SpeakerOnBits && hz > 0.0 && hz <= HighestAudibleHz;
+    const double hz = soundingHz(speaker.state, speaker.divisor);
+    const bool sounding = hz > 0.0;
     const double step = hz / speaker.rate;  // cycles per sample, below one half when sounding
     while (count > 0) {
         const size_t n = count < ChunkSamples ? count : ChunkSamples;

@@ -11,10 +11,11 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_internal.h"
+#include "platform/speaker_model.h"
 
 namespace {
 
-using tavlo::platform::sdl::DelayUnitSeconds;
+using tavlo::platform::DelayUnitSeconds;
 constexpr double Rate =
     tavlo::platform::sdl::SampleRate;  // the disk driver takes the rate asked for
 

@@ -1,0 +1,85 @@
+// What the platforms driven by input events (the window, the browser) keep between the program's
+// reads: the keys as a queue of character codes, and the mouse driver's pointer, buttons,
+// presses, left-button releases and visibility counter.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "platform/press_latch.h"
+
+namespace tavlo::platform {
+
+struct EventInput {
+    static constexpr size_t KeyQueueSize = 64;
+
+    uint8_t keys[KeyQueueSize];
+    size_t keyHead = 0;
+    size_t keyCount = 0;
+
+    int32_t pointerCounter = -1;
+    MouseState mouse{0, 0, 0};
+    // A press and its release handled in one poll would otherwise never be seen.
+    PressLatch presses;
+    uint16_t releases = 0;
+
+    void queueKey(uint8_t code) {
+        if (keyCount == KeyQueueSize) return;  // a full buffer drops the key
+        keys[(keyHead + keyCount) % KeyQueueSize] = code;
+        ++keyCount;
+    }
+    // The oldest key; only when keyCount > 0.
+    uint8_t takeKey() {
+        const uint8_t code = keys[keyHead];
+        keyHead = (keyHead + 1) % KeyQueueSize;
+        --keyCount;
+        return code;
+    }
+
+    // The pointer at (x, y), kept on the screen.
+    void movePointer(int x, int y) {
+        mouse.x = clampTo(x, ScreenWidth);
+        mouse.y = clampTo(y, ScreenHeight);
+    }
+    // `button` (bit 0 left, bit 1 right, bit 2 middle) went down or up with the pointer at (x, y).
+    void buttonDown(uint16_t button, int x, int y) {
+        movePointer(x, y);
+        mouse.buttons |= button;
+        presses.pressed(mouse, button);
+    }
+    void buttonUp(uint16_t button, int x, int y) {
+        movePointer(x, y);
+        if (button & 1) ++releases;
+        mouse.buttons &= static_cast<uint16_t>(~button);
+    }
+
+    // What readMouse and readReleases answer.
+    MouseState readMouse() { return presses.read(mouse); }
+    uint16_t takeReleases() {
+        const uint16_t count = releases;
+        releases = 0;
+        presses.releasesCounted(mouse);
+        return count;
+    }
+
+    // The driver reset: the pointer hidden once, releases and unreported presses cleared.
+    void resetMouse() {
+        pointerCounter = -1;
+        releases = 0;
+        presses.clear();
+    }
+    // The visibility counter; each answers whether the pointer's visibility changed.
+    bool showPointer() { return pointerCounter < 0 && ++pointerCounter == 0; }
+    bool hidePointer() { return pointerCounter-- == 0; }
+    bool pointerVisible() const { return pointerCounter >= 0; }
+
+  private:
+    static uint16_t clampTo(int value, int limit) {
+        if (value < 0) return 0;
+        if (value >= limit) return static_cast<uint16_t>(limit - 1);
+        return static_cast<uint16_t>(value);
+    }
+};
+
+}  // namespace tavlo::platform

@@ -1,0 +1,17 @@
+// The time of day from the system's clock, in local time: the window's and the browser's.
+#include <ctime>
+
+#include "platform/platform.h"
+
+namespace tavlo::platform {
+
+TimeOfDay readTime() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {static_cast<uint8_t>(local.tm_hour), static_cast<uint8_t>(local.tm_min),
+            static_cast<uint8_t>(local.tm_sec), static_cast<uint8_t>(now.tv_nsec / 10000000)};
+}
+
+}  // namespace tavlo::platform
