@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tavlo needs, when missing: with "play" only what building and
-# playing the game needs, otherwise everything the tests need as well.
+# playing the game needs, with "web" what building it for a browser needs, otherwise
+# everything the tests need as well.
 set -euo pipefail
 
+# Emscripten's JavaScript optimiser needs the acorn module, which Debian packages separately.
+web_packages=(emscripten node-acorn)
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
-if [ "${1:-}" != "play" ]; then
+if [ "${1:-}" = "web" ]; then
+  packages=(cmake make python3 "${web_packages[@]}")
+elif [ "${1:-}" != "play" ]; then
   packages+=(
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
     clang libclang-rt-14-dev clang-format git
     xvfb xdotool imagemagick x11-utils
     stockfish pgn-extract xboard polyglot
+    "${web_packages[@]}" chromium
   )
   # The UCI match runs on Node; Node may come from elsewhere than Debian, so look for the command.
   command -v npm > /dev/null 2>&1 || packages+=(nodejs npm)
