@@ -1,7 +1,8 @@
 // The browser build in Debian's chromium: the page loads without an error; two clicks on the
 // canvas (a tap and a held click) play e2-e4 and "M" brings the engine's reply; the canvas then
 // shows what the headless platform shows after the same moves; the record and a saved game
-// outlive a reload, and "C" brings the saved game back; Escape ends the game.
+// outlive a reload, and "C" brings the saved game back; with the server gone the page still
+// starts; Escape ends the game.
 //
 // node web_test.mjs --page DIR --render GAME_RENDER --assets DIR --work DIR
 //                   [--screenshot PNG] [--measure]
@@ -286,6 +287,14 @@ try {
     console.log(`measure: ${total} bytes in all (first load ${Date.now() - navigated} ms ago)`);
   }
 
+  // Offline: with the server gone, the service worker's copies start the game again.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  server.closeAllConnections();
+  await new Promise((resolve) => server.close(resolve));
+  await page.reload({waitUntil: 'load'});
+  await waitFor('the game to start offline', () => Module.firstWait !== undefined);
+  check(true, 'the page starts the game again without its server');
+
   await page.keyboard.press('Escape');
   await waitFor('the end of the game', () => !document.getElementById('ended').hidden);
   check(true, 'Escape ends the game and the page offers to play again');
@@ -295,6 +304,7 @@ try {
   if (problems.length) console.log(problems.join('\n'));
 } finally {
   await browser.close();
+  server.closeAllConnections();
   server.close();
 }
 console.log(`${passed} passed, ${failures} failed`);
