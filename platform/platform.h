@@ -1,6 +1,7 @@
 // What the program may ask of the machine: a 640 x 480 screen of 16 colours, the keyboard,
-// a mouse driver, a square-wave speaker and the time of day. Two implementations exist,
-// chosen at link time: platform/sdl (a real window) and platform/headless (scripted, for tests).
+// a mouse driver, a square-wave speaker and the time of day. Three implementations exist,
+// chosen at link time: platform/sdl (a real window), platform/web (a browser page) and
+// platform/headless (scripted, for tests).
 #pragma once
 
 #include <cstdint>

@@ -5,9 +5,10 @@
 // starts; Escape ends the game.
 //
 // node web_test.mjs --page DIR --render GAME_RENDER --assets DIR --work DIR
-//                   [--screenshot PNG] [--measure]
-// --screenshot takes a picture of the page during the game; --measure also times the engine at
-// level 7 from the initial position and reports the page's load time and size.
+//                   [--screenshot PNG]
+// --screenshot takes a picture of the page during the game. The run also plays the engine at
+// level 7 from the initial position, long enough for the search to yield to the page while it
+// thinks, and reports its time, the page's load time and its files' sizes.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -17,8 +18,7 @@ import puppeteer from 'puppeteer-core';
 const options = {};
 for (let i = 2; i < process.argv.length; ++i) {
   const name = process.argv[i].replace(/^--/, '');
-  const flag = name === 'measure';
-  options[name] = flag ? true : process.argv[++i];
+  options[name] = process.argv[++i];
 }
 for (const required of ['page', 'render', 'assets', 'work']) {
   if (!options[required]) throw new Error(`--${required} is missing`);
@@ -197,7 +197,6 @@ async function heldClick(x, y) {
 }
 
 try {
-  const navigated = Date.now();
   await open();
   const loadMs = await page.evaluate(() => Module.firstWait);
   const scale = await page.evaluate(() => document.getElementById('screen').getBoundingClientRect().width / 640);
@@ -255,36 +254,38 @@ try {
   }
   check(boardOff === 0, `"C" after the reload brings the saved board back (${boardOff} pixels differ)`);
 
-  if (options.measure) {
+  {
     // Level 7 from the initial position: a new game ("R"), three levels up, one engine move.
+    // The page paints the spinner and runs its frames while the engine thinks.
     await page.keyboard.press('R');
     await settle();
     for (let i = 0; i < 3; ++i) await page.keyboard.press('+');
     await settle();
     const before = (await record()).length;
-    const frames = await page.evaluate(() => {
+    await page.evaluate(() => {
       window.framesSeen = 0;
       const count = () => { ++window.framesSeen; requestAnimationFrame(count); };
       requestAnimationFrame(count);
       window.paintsSeen = 0;
       const paint = Module.onPaint;
       Module.onPaint = () => { ++window.paintsSeen; if (paint) paint(); };
-      return 0;
     });
     const started = Date.now();
     await page.keyboard.press('Enter');
     await waitFor('the level-7 reply', (n) => Module.tavlo.readFile('mosse.txt').length > n, 120000, before);
     const seconds = (Date.now() - started) / 1000;
-    const seen = await page.evaluate(() => [window.framesSeen, window.paintsSeen]);
-    console.log(`measure: level 7 from the initial position took ${seconds.toFixed(2)} s ` +
-                `(${seen[0] + frames} animation frames, ${seen[1]} canvas paints meanwhile)`);
+    const [frames, paints] = await page.evaluate(() => [window.framesSeen, window.paintsSeen]);
+    check(frames >= 10 && paints >= 10,
+          `the page runs while the engine thinks (${frames} animation frames, ${paints} canvas paints)`);
+    check(/Pd2-d4 *$/.test(await record()), 'the engine answers d2-d4 at level 7');
+    console.log(`measure: level 7 from the initial position took ${seconds.toFixed(2)} s`);
     console.log(`measure: first board ${loadMs.toFixed(0)} ms after navigation`);
     let total = 0;
     for (const [name, bytes] of served) {
       total += bytes;
       console.log(`measure: ${name} ${bytes} bytes`);
     }
-    console.log(`measure: ${total} bytes in all (first load ${Date.now() - navigated} ms ago)`);
+    console.log(`measure: ${total} bytes in all`);
   }
 
   // Offline: with the server gone, the service worker's copies start the game again.
