@@ -2,7 +2,7 @@
 # Builds the browser page into WORK/page and plays it in Debian's chromium (web_test.mjs) against
 # the headless rendering of the same moves. Installs puppeteer-core from package-lock.json next
 # to this script first when it is missing.
-# Usage: web_test.sh GAME_RENDER WORK [--screenshot PNG] [--measure]
+# Usage: web_test.sh GAME_RENDER WORK [--screenshot PNG]  (--screenshot docs/web.png retakes it)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 render=$1
