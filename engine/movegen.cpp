@@ -24,6 +24,29 @@ constexpr PromotionChoice Promotions[4] = {
 
 constexpr int16_t CastlingBonus = 110;
 
+// For every square, the squares on the board one step away along the deltas, in their order.
+struct StepTargets {
+    uint8_t count;
+    uint8_t squares[8];
+};
+struct StepTable {
+    StepTargets from[128];
+};
+constexpr StepTable stepTable(const int (&deltas)[8]) {
+    StepTable table{};
+    for (unsigned square = 0; square < 128; ++square) {
+        StepTargets& targets = table.from[square];
+        for (const int delta : deltas) {
+            const unsigned target = (square + delta) & 0xFF;
+            if (isOnBoard(square) && isOnBoard(target))
+                targets.squares[targets.count++] = static_cast<uint8_t>(target);
+        }
+    }
+    return table;
+}
+constexpr StepTable KingSteps = stepTable(KingDeltas);
+constexpr StepTable KnightSteps = stepTable(KnightDeltas);
+
 // A destination no Move has: a piece whose square is not the killer's origin matches no Move.
 constexpr unsigned NoKillerTarget = 0xFF;
 
@@ -117,11 +140,11 @@ struct Generator {
         return false;
     }
 
-    // One step along each of the eight deltas.
-    [[gnu::always_inline]] bool steps(const int* deltas, uint8_t mask) {
-        for (int d = 0; d < 8; ++d) {
-            const unsigned target = (from + deltas[d]) & 0xFF;
-            if (!isOnBoard(target)) continue;
+    // One step to each of the targets.
+    [[gnu::always_inline]] bool steps(const StepTable& targetsOf, uint8_t mask) {
+        const StepTargets& targets = targetsOf.from[from];
+        for (unsigned i = 0; i < targets.count; ++i) {
+            const unsigned target = targets.squares[i];
             const PieceId piece = at(target);
             if (piece != 0) {
                 if (sameSide(piece, mover)) continue;
@@ -164,7 +187,7 @@ struct Generator {
     }
 
     [[gnu::always_inline]] bool king(uint8_t mask) {
-        if (steps(KingDeltas, mask)) return true;
+        if (steps(KingSteps, mask)) return true;
         castling();
         return false;
     }
@@ -192,6 +215,24 @@ struct Generator {
         m.from |= SquareFlagHigh;
     }
 
+    // A pawn's diagonal capture; en passant when the target is the parent's en-passant square.
+    [[gnu::always_inline]] bool pawnCapture(int toward, bool promotion, uint8_t pawnType) {
+        const unsigned target = (from + toward) & 0xFF;
+        if (!isOnBoard(target)) return false;
+        const PieceId piece = at(target);
+        if (piece == 0) {
+            if (target == parentEpSquare && !promotion) enPassant(target);
+            return false;
+        }
+        if (sameSide(piece, mover)) return false;
+        if (isKing(piece)) return true;
+        if (promotion)
+            promote(target, piece, pawnType);
+        else
+            add(target, piece);
+        return false;
+    }
+
     // forward -16 for White, +16 for Black; captures toward the h-file first. A pawn one step
     // from the last rank makes four promotions wherever it can go, and no en-passant capture.
     [[gnu::always_inline]] bool pawn(int forward, int towardH, int towardA, uint8_t pawnType) {
@@ -208,22 +249,8 @@ struct Generator {
                     add(twoAhead, 0, 0, SquareFlagHigh);  // double step
             }
         }
-        for (const int toward : {towardH, towardA}) {
-            const unsigned target = (from + toward) & 0xFF;
-            if (!isOnBoard(target)) continue;
-            const PieceId piece = at(target);
-            if (piece == 0) {
-                if (target == parentEpSquare && !promotion) enPassant(target);
-                continue;
-            }
-            if (sameSide(piece, mover)) continue;
-            if (isKing(piece)) return true;
-            if (promotion)
-                promote(target, piece, pawnType);
-            else
-                add(target, piece);
-        }
-        return false;
+        return pawnCapture(towardH, promotion, pawnType) ||
+               pawnCapture(towardA, promotion, pawnType);
     }
 
     // Runs the generator of the piece's type; answers true at a king capture.
@@ -238,7 +265,7 @@ struct Generator {
             case Rook: return rays(RookDeltas, 4, 0);
             case Queen: return rays(RookDeltas, 4, 0) || rays(BishopDeltas, 4, 0);
             case Bishop: return rays(BishopDeltas, 4, 0);
-            case Knight: return steps(KnightDeltas, 0);
+            case Knight: return steps(KnightSteps, 0);
             case WhitePawn: return pawn(-16, -15, -17, WhitePawn);
             case BlackPawn: return pawn(16, 17, 15, BlackPawn);
             default: return false;
@@ -262,6 +289,7 @@ bool generateMoves(SearchNode& node, int16_t base) {
                   parent.epSquare,
                   node.castlingRights};
     bool kingCaptured = false;
+    const uint8_t ownPawn = position.sideToMove == WhiteToMove ? WhitePawn : BlackPawn;
     // The side's slots from the last to the king, which always ends the walk. Each Move adds
     // its piece's mobility weight to the mobility term.
     for (PieceId id = static_cast<PieceId>(position.sideToMove - 4);; id -= 4) {
@@ -270,7 +298,12 @@ bool generateMoves(SearchNode& node, int16_t base) {
         const uint16_t weight = position.mobilityWeights.slots[slotOf(id)].weight;
         const unsigned before = gen.write;
         gen.startPiece(id, entry.square);
-        kingCaptured = gen.piece(entry.type);
+        // Pawns, the most common, stay out of the jump on the type.
+        if (entry.type == ownPawn)
+            kingCaptured = ownPawn == WhitePawn ? gen.pawn(-16, -15, -17, WhitePawn)
+                                                : gen.pawn(16, 17, 15, BlackPawn);
+        else
+            kingCaptured = gen.piece(entry.type);
         gen.mobilityTerm += weight * static_cast<int>(gen.write - before);
         node.pieceWeight = static_cast<int16_t>(weight);
         if (kingCaptured || isKing(id)) break;
