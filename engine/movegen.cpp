@@ -50,9 +50,12 @@ constexpr StepTable KnightSteps = stepTable(KnightDeltas);
 // A destination no Move has: a piece whose square is not the killer's origin matches no Move.
 constexpr unsigned NoKillerTarget = 0xFF;
 
-// One generation. Every operation is inlined into generateMoves, so the list's write position
-// and the node's sums stay in registers until they go back to the node at the end. Every piece
-// generator answers true when it found the enemy king to capture.
+// One generation. Every operation is inlined into its caller, so the list's write position and
+// the node's sums stay in registers until they go back to the node at the end. Every piece
+// generator answers true when it found the enemy king to capture. A Summary generation walks
+// the same Moves in the same order and ranks them alike, but writes no record and keeps no sum:
+// it finds the list's length, its best static score and whether the enemy king can be taken.
+template <bool Summary>
 struct Generator {
     unsigned write;  // index of the next record
     int mobilityTerm;
@@ -98,13 +101,17 @@ struct Generator {
         int value = 0;
         if (captured != 0) {
             value = entryOf(captured).value;
-            captureSum += value;
+            if constexpr (!Summary) captureSum += value;
         }
         const unsigned destination = table[to];
         const int16_t score = wrap16(fromBase + value + int(destination));
-        destinationSum += int(destination);
+        if constexpr (!Summary) destinationSum += int(destination);
         const int32_t ranked = int32_t{score} * 65536 + static_cast<int32_t>(write);
         best = ranked > best ? ranked : best;
+        if constexpr (Summary) {
+            ++write;
+            return;
+        }
         killerMove = to == killerTarget ? write : killerMove;
 
         // The record in two stores: to, from, captured, mover, score, searchValue; then the
@@ -163,6 +170,7 @@ struct Generator {
 
     [[gnu::always_inline]] void castle(unsigned to, uint8_t fromFlags, uint8_t toFlags) {
         add(to, 0);
+        if constexpr (Summary) return;
         Move& m = last();
         m.from |= fromFlags;
         m.to |= toFlags;
@@ -195,6 +203,7 @@ struct Generator {
     [[gnu::always_inline]] void promote(unsigned to, PieceId captured, uint8_t pawnType) {
         for (const PromotionChoice& choice : Promotions) {
             add(to, captured);
+            if constexpr (Summary) continue;
             Move& m = last();
             m.promoType = choice.type;
             m.pawnType = pawnType;
@@ -210,6 +219,7 @@ struct Generator {
     [[gnu::always_inline]] void enPassant(unsigned target) {
         const unsigned beside = target ^ 0x10;
         add(beside, at(beside));
+        if constexpr (Summary) return;
         Move& m = last();
         m.to = static_cast<uint8_t>(target | SquareFlagHigh);
         m.from |= SquareFlagHigh;
@@ -273,57 +283,87 @@ struct Generator {
     }
 };
 
-}  // namespace
-
-bool generateMoves(SearchNode& node, int16_t base) {
+template <bool Summary>
+Generator<Summary> startGeneration(const SearchNode& node, int16_t base) {
     const SearchNode& parent = (&node)[-1];
-    Generator gen{parent.listEnd,
-                  node.mobilityTerm,
-                  node.captureSum,
-                  node.destinationSum,
-                  INT32_MIN,
-                  node.killerMove,
-                  base,
-                  parent.killer[0],
-                  parent.killer[1],
-                  parent.epSquare,
-                  node.castlingRights};
-    bool kingCaptured = false;
+    return {parent.listEnd,
+            node.mobilityTerm,
+            node.captureSum,
+            node.destinationSum,
+            INT32_MIN,
+            node.killerMove,
+            base,
+            parent.killer[0],
+            parent.killer[1],
+            parent.epSquare,
+            node.castlingRights};
+}
+
+// Runs the generators of the side to move's pieces: its slots from the last to the king, which
+// always ends the walk. Answers true at a king capture. Each Move adds its piece's mobility
+// weight to the mobility term; `lastWeight` is the weight of the last piece walked.
+template <bool Summary>
+[[gnu::always_inline]] inline bool walkPieces(Generator<Summary>& gen, int16_t& lastWeight) {
     const uint8_t ownPawn = position.sideToMove == WhiteToMove ? WhitePawn : BlackPawn;
-    // The side's slots from the last to the king, which always ends the walk. Each Move adds
-    // its piece's mobility weight to the mobility term.
     for (PieceId id = static_cast<PieceId>(position.sideToMove - 4);; id -= 4) {
         const PieceEntry& entry = entryOf(id);
         if (entry.square & CapturedMark) continue;
         const uint16_t weight = position.mobilityWeights.slots[slotOf(id)].weight;
         const unsigned before = gen.write;
         gen.startPiece(id, entry.square);
+        bool kingCaptured;
         // Pawns, the most common, stay out of the jump on the type.
         if (entry.type == ownPawn)
             kingCaptured = ownPawn == WhitePawn ? gen.pawn(-16, -15, -17, WhitePawn)
                                                 : gen.pawn(16, 17, 15, BlackPawn);
         else
             kingCaptured = gen.piece(entry.type);
-        gen.mobilityTerm += weight * static_cast<int>(gen.write - before);
-        node.pieceWeight = static_cast<int16_t>(weight);
-        if (kingCaptured || isKing(id)) break;
+        if constexpr (!Summary) {
+            gen.mobilityTerm += weight * static_cast<int>(gen.write - before);
+            lastWeight = static_cast<int16_t>(weight);
+        }
+        if (kingCaptured) return true;
+        if (isKing(id)) return false;
     }
+}
+
+// Whether the generation's best Move replaces the node's: when its score is as good or better.
+template <bool Summary>
+bool replacesBestStatic(const Generator<Summary>& gen, const SearchNode& node) {
+    return gen.best != INT32_MIN && (gen.best >> 16) >= node.bestStatic;
+}
+
+}  // namespace
+
+bool generateMoves(SearchNode& node, int16_t base) {
+    Generator<false> gen = startGeneration<false>(node, base);
+    const MoveIndex start = static_cast<MoveIndex>(gen.write);
+    const bool kingCaptured = walkPieces(gen, node.pieceWeight);
     node.mobilityTerm = wrap16(gen.mobilityTerm);
     node.captureSum = wrap16(gen.captureSum);
     node.destinationSum = wrap16(gen.destinationSum);
-    // The best Move replaces the node's own only when its score is as good or better.
-    if (gen.best != INT32_MIN && (gen.best >> 16) >= node.bestStatic) {
+    if (replacesBestStatic(gen, node)) {
         node.bestStatic = static_cast<int16_t>(gen.best >> 16);
         node.bestStaticMove = static_cast<MoveIndex>(gen.best & 0xFFFF);
     }
     node.killerMove = static_cast<MoveIndex>(gen.killerMove);
-    search.movesAdded = static_cast<uint16_t>(search.movesAdded + gen.write - parent.listEnd);
+    search.movesAdded = static_cast<uint16_t>(search.movesAdded + gen.write - start);
     if (kingCaptured) return true;  // the list stays unfinished
     node.listEnd = static_cast<MoveIndex>(gen.write);
     node.moveCount = search.movesAdded;
     node.legalCount = search.movesAdded;
     countGenerated(search.movesAdded);
     return false;
+}
+
+ListSummary summarizeMoves(const SearchNode& node, int16_t base) {
+    Generator<true> gen = startGeneration<true>(node, base);
+    const MoveIndex start = static_cast<MoveIndex>(gen.write);
+    int16_t lastWeight;
+    if (walkPieces(gen, lastWeight)) return {true, 0, node.bestStatic};
+    const int16_t bestStatic =
+        replacesBestStatic(gen, node) ? static_cast<int16_t>(gen.best >> 16) : node.bestStatic;
+    return {false, static_cast<uint16_t>(gen.write - start), bestStatic};
 }
 
 }  // namespace tavlo

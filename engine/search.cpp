@@ -47,7 +47,17 @@ void setUp(uint8_t mode) {
     search.triedTotal = 0;
     search.mateCounter = 32767;
     search.stoppable = !(mode & (TwoPly | KeepLists));
+    std::memset(search.staticStopLast, 0, sizeof search.staticStopLast);
     search.stopped = false;
+}
+
+// Whether level n's lists face the static test: from the limit level on, except the deepest.
+bool isStaticallyTested(int n) { return n >= search.limitLevel && n != DeepestLevel; }
+
+// The static test: the list's best static score beats the grandparent's bestScore A by more
+// than the margin, so the node's value is that score.
+bool passesStaticTest(int16_t bestStatic, int16_t A) {
+    return wrap16(bestStatic - A) > search.margin;
 }
 
 // A stopped search leaves at level n: the Moves made at levels n - 1 down to 0 are taken back.
@@ -116,7 +126,7 @@ void searchFromRoot(bool keepLists) {
         const int16_t A = nodes.records[n > 0 ? n - 1 : 0].bestScore;
 
         switch (step) {
-            case Step::Enter:
+            case Step::Enter: {
                 search.moveOrder[n].reset();
                 search.movesAdded = 0;
                 N.killerMove = NoMove;
@@ -129,7 +139,24 @@ void searchFromRoot(bool keepLists) {
                 N.bestStaticMove = NoMove;
                 position.sideToMove = otherSide(position.sideToMove);
                 search.mateCounter = wrap16(search.mateCounter - 1);
-                if (generateMoves(N, base[n])) {
+                // A list expected to stop on the static test, as the last one at this level did,
+                // is first only summarised: when it does stop, nothing reads its Moves.
+                bool kingCaptured = false;
+                bool staticStop = false;
+                if (isStaticallyTested(n) && search.staticStopLast[n]) {
+                    const ListSummary summary = summarizeMoves(N, base[n]);
+                    kingCaptured = summary.kingCaptured;
+                    staticStop = !kingCaptured && passesStaticTest(summary.bestStatic, A);
+                    if (staticStop) {
+                        N.bestStatic = summary.bestStatic;
+                        N.moveCount = summary.moveCount;
+                        N.legalCount = summary.moveCount;
+                        search.movesAdded = summary.moveCount;
+                        countGenerated(summary.moveCount);
+                    }
+                }
+                if (!kingCaptured && !staticStop) kingCaptured = generateMoves(N, base[n]);
+                if (kingCaptured) {
                     // The Move that led here left a king capturable.
                     P.legalCount = static_cast<uint16_t>(P.legalCount - 1);
                     if (n == 1) search.illegalAtRoot[P.currentMove - FirstMove] = true;
@@ -141,6 +168,12 @@ void searchFromRoot(bool keepLists) {
                     unwindFrom(n);
                     return;
                 }
+                if (staticStop) {
+                    r = N.bestStatic;
+                    step = Step::Return;
+                    break;
+                }
+            }
                 [[fallthrough]];
 
             case Step::AfterGeneration: {
@@ -148,9 +181,11 @@ void searchFromRoot(bool keepLists) {
                 if (n > 0 && k >= N.moveLimit) k = N.moveLimit;
                 N.movesLeft = k;
                 completeMobilityTerm(N);
+                if (isStaticallyTested(n))
+                    search.staticStopLast[n] = passesStaticTest(N.bestStatic, A);
                 if (n == DeepestLevel) {
                     step = Step::Deepest;
-                } else if (n >= search.limitLevel && wrap16(N.bestStatic - A) > search.margin) {
+                } else if (isStaticallyTested(n) && search.staticStopLast[n]) {
                     r = N.bestStatic;  // static stop
                     step = Step::Return;
                 } else if (N.moveCount == 0) {
