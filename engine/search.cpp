@@ -103,6 +103,38 @@ void searchFromRoot(bool keepLists) {
             move.orderKey = -32768;
     };
 
+    // Tries Move m at level n: judged by its score alone when the static test allows, which sets
+    // r and answers true; otherwise the caller makes it and enters the child.
+    auto judgeByScore = [&](SearchNode& N, int16_t A) {
+        N.currentMove = m;
+        const int16_t negated = wrap16(-moveAt(m).score);
+        if (n < search.limitLevel || wrap16(negated - A) >= search.margin) return false;
+        r = negated;  // the child is not entered
+        made = false;
+        return true;
+    };
+
+    auto enterChild = [&](SearchNode& N, SearchNode& P) {
+        base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
+        search.margin = wrap16(search.margin + search.marginStep);
+        nodes.level(n + 1).castlingRights = P.castlingRights;
+        ++n;
+    };
+
+    // The value r of level n's current Move is passed back: averaged into its searchValue, and
+    // either a cutoff (answers true, the Move still on the board) or the Move is taken back.
+    auto passBack = [&](SearchNode& N, SearchNode& P) {
+        Move& move = moveAt(N.currentMove);
+        move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + r) >> 1);
+        if (r <= P.bestScore) return true;
+        if (wrap16(-r) > N.bestScore) {
+            N.bestScore = wrap16(-r);
+            N.bestMove = N.currentMove;
+        }
+        takeBack(N, move);
+        return false;
+    };
+
     // Up one level after a cutoff below: that level's Move is averaged with -r and taken back.
     auto leaveAfterCutoff = [&] {
         position.sideToMove = otherSide(position.sideToMove);
@@ -199,27 +231,34 @@ void searchFromRoot(bool keepLists) {
             }
 
             case Step::Next:
-                // The node's next Move in selectBest's order, kept in moveOrder; Try makes it.
-                m = search.moveOrder[n].next(N);
-                step = m == NoMove ? Step::Exhausted : Step::Try;
+                // The node's next Moves in selectBest's order, kept in moveOrder. A run of Moves
+                // judged by their score alone is taken here, without a step for each.
+                for (;;) {
+                    m = search.moveOrder[n].next(N);
+                    if (m == NoMove) {
+                        step = Step::Exhausted;
+                        break;
+                    }
+                    if (!judgeByScore(N, A)) {
+                        enterChild(N, P);
+                        step = Step::Enter;
+                        break;
+                    }
+                    if (passBack(N, P)) {
+                        step = Step::Cutoff;
+                        break;
+                    }
+                }
                 break;
 
-            case Step::Try: {
-                N.currentMove = m;
-                const int16_t negated = wrap16(-moveAt(m).score);
-                if (n >= search.limitLevel && wrap16(negated - A) < search.margin) {
-                    r = negated;  // judged by its score; the child is not entered
-                    made = false;
+            case Step::Try:
+                if (judgeByScore(N, A)) {
                     step = Step::Back;
-                    break;
+                } else {
+                    enterChild(N, P);
+                    step = Step::Enter;
                 }
-                base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
-                search.margin = wrap16(search.margin + search.marginStep);
-                nodes.level(n + 1).castlingRights = P.castlingRights;
-                ++n;
-                step = Step::Enter;
                 break;
-            }
 
             case Step::Exhausted:
                 search.triedTotal += N.moveCount + 1u;
@@ -245,21 +284,7 @@ void searchFromRoot(bool keepLists) {
                 step = Step::Back;
                 break;
 
-            case Step::Back: {
-                Move& move = moveAt(N.currentMove);
-                move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + r) >> 1);
-                if (r <= P.bestScore) {
-                    step = Step::Cutoff;
-                    break;
-                }
-                if (wrap16(-r) > N.bestScore) {
-                    N.bestScore = wrap16(-r);
-                    N.bestMove = N.currentMove;
-                }
-                takeBack(N, move);
-                step = Step::Next;
-                break;
-            }
+            case Step::Back: step = passBack(N, P) ? Step::Cutoff : Step::Next; break;
 
             case Step::Cutoff: {
                 // The reply refutes P's Move: the rest of this level is not tried.
