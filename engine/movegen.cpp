@@ -5,13 +5,12 @@
 #include "engine/attack.h"
 #include "engine/scoring.h"
 #include "engine/search_progress.h"
+#include "engine/step_tables.h"
 
 namespace tavlo {
 
 namespace {
 
-constexpr int KingDeltas[8] = {1, -1, 16, -16, 17, -17, -15, 15};
-constexpr int KnightDeltas[8] = {18, -14, 33, -31, 14, -18, 31, -33};
 constexpr int RookDeltas[4] = {1, -1, 16, -16};
 constexpr int BishopDeltas[4] = {17, -17, -15, 15};
 
@@ -23,29 +22,6 @@ constexpr PromotionChoice Promotions[4] = {
     {Queen, QueenValue}, {Rook, RookValue}, {Knight, KnightValue}, {Bishop, BishopValue}};
 
 constexpr int16_t CastlingBonus = 110;
-
-// For every square, the squares on the board one step away along the deltas, in their order.
-struct StepTargets {
-    uint8_t count;
-    uint8_t squares[8];
-};
-struct StepTable {
-    StepTargets from[128];
-};
-constexpr StepTable stepTable(const int (&deltas)[8]) {
-    StepTable table{};
-    for (unsigned square = 0; square < 128; ++square) {
-        StepTargets& targets = table.from[square];
-        for (const int delta : deltas) {
-            const unsigned target = (square + delta) & 0xFF;
-            if (isOnBoard(square) && isOnBoard(target))
-                targets.squares[targets.count++] = static_cast<uint8_t>(target);
-        }
-    }
-    return table;
-}
-constexpr StepTable KingSteps = stepTable(KingDeltas);
-constexpr StepTable KnightSteps = stepTable(KnightDeltas);
 
 // A destination no Move has: a piece whose square is not the killer's origin matches no Move.
 constexpr unsigned NoKillerTarget = 0xFF;
