@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/engine_state.h"
+#include "engine/step_tables.h"
 
 namespace tavlo {
 
@@ -41,8 +42,9 @@ bool isAttacked(Square square, PieceId king) {
         if (rayAttacks(square, delta, king, RankAndFileAttackers)) return true;
     for (int delta : {15, 17, -15, -17})
         if (rayAttacks(square, delta, king, DiagonalAttackers)) return true;
-    for (int delta : {18, -14, 33, -31, 14, -18, 31, -33})
-        if (holdsEnemy(square + delta, king, Knight)) return true;
+    const StepTargets& knights = KnightSteps.from[square];
+    for (unsigned i = 0; i < knights.count; ++i)
+        if (holdsEnemy(knights.squares[i], king, Knight)) return true;
     if (king == 0x80)
         return holdsEnemy(square - 15, king, BlackPawn) || holdsEnemy(square - 17, king, BlackPawn);
     return holdsEnemy(square + 17, king, WhitePawn) || holdsEnemy(square + 15, king, WhitePawn);

@@ -19,7 +19,7 @@ struct Move {
     uint8_t from;          // origin, with flag bits
     uint8_t captured;      // PieceId captured, 0 for none
     uint8_t mover;         // PieceId moving (the king when castling)
-    int16_t score;         // addMove's score plus a castling bonus or promotion value
+    int16_t score;         // the generation's score plus a castling bonus or promotion value
     int16_t searchValue;   // the search's value of the move
     int16_t promoValue;    // promotions only
     uint8_t promoType;     // promotions only

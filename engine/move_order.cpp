@@ -7,8 +7,8 @@ namespace tavlo {
 
 namespace {
 
-constexpr uint32_t pairOf(const Move& move, MoveIndex index) {
-    return static_cast<uint32_t>(static_cast<uint16_t>(move.orderKey ^ 0x8000)) << 16 | index;
+constexpr int32_t pairOf(const Move& move, MoveIndex index) {
+    return int32_t{move.orderKey} * 65536 + index;
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ MoveIndex MoveOrder::next(SearchNode& node) {
     const MoveIndex first = (&node)[-1].listEnd;
     if (!built) {
         size = 0;
-        uint32_t pairs[MaxMovesPerList];
+        int32_t pairs[MaxMovesPerList];
         for (MoveIndex i = first; i < node.listEnd; ++i) pairs[size++] = pairOf(moveAt(i), i);
         // Each pair's place is the count of smaller pairs (all differ by their index): a sort
         // without a single data-dependent branch.
@@ -41,7 +41,7 @@ MoveIndex MoveOrder::next(SearchNode& node) {
         built = true;
     }
     // Every Move left at -32768 (or none left): a scan would answer the list's last Move.
-    if (size == 0 || (sorted[size - 1] >> 16) == 0)
+    if (size == 0 || (sorted[size - 1] >> 16) == -32768)
         return static_cast<MoveIndex>(first + node.moveCount - 1);
     return static_cast<MoveIndex>(sorted[--size] & 0xFFFF);
 }

@@ -14,7 +14,7 @@ namespace tavlo {
 struct SearchNode;
 
 struct MoveOrder {
-    uint32_t sorted[MaxMovesPerList];  // (orderKey + 32768) << 16 | index, largest last
+    int32_t sorted[MaxMovesPerList];  // orderKey * 65536 + index, largest last
     uint16_t size;
     bool built;
 

@@ -12,4 +12,14 @@ namespace tavlo {
 // when a Move could capture the enemy king.
 bool generateMoves(SearchNode& node, int16_t base);
 
+// What generateMoves would find for the node's list, found without writing the list: whether a
+// Move could capture the enemy king, else the number of Moves and the node's bestStatic after.
+// Nothing is counted or changed.
+struct ListSummary {
+    bool kingCaptured;
+    uint16_t moveCount;
+    int16_t bestStatic;
+};
+ListSummary summarizeMoves(const SearchNode& node, int16_t base);
+
 }  // namespace tavlo

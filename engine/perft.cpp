@@ -37,12 +37,55 @@ bool replyCapturesKing(SideCode mover) {
            isAttacked(square, king);
 }
 
+// For two squares on a rank, a file or a diagonal, the step from the first toward the second,
+// by their 0x88 difference + 119; 0 for squares on no common line.
+struct LineTable {
+    int8_t step[239];
+};
+constexpr LineTable Lines = [] {
+    LineTable table{};
+    for (const int delta : {1, -1, 16, -16, 15, -15, 17, -17})
+        for (int steps = 1; steps <= 7; ++steps)
+            table.step[119 + steps * delta] = static_cast<int8_t>(delta);
+    return table;
+}();
+
+// Whether the Move cannot leave its own king capturable, seen without making it: the king was
+// not attacked, the Move neither moves the king nor captures en passant, and the square it
+// leaves opens no line from the king to an enemy rook, bishop or queen.
+bool keepsKingSafe(const Move& move, Square king, bool kingAttacked) {
+    if (kingAttacked || isKing(move.mover) || kindOf(move) == MoveKind::EnPassant) return false;
+    const Square from = fromSquare(move);
+    const int step = Lines.step[119 + from - king];
+    if (step == 0) return true;
+    const uint8_t* board = position.board.squares;
+    unsigned square = king;
+    for (square = (square + step) & 0xFF; square != from; square = (square + step) & 0xFF)
+        if (board[square] != 0) return true;  // the line is shut before the square left
+    for (square = (square + step) & 0xFF; isOnBoard(square); square = (square + step) & 0xFF) {
+        const PieceId piece = board[square];
+        if (piece == 0) continue;
+        if (sameSide(piece, move.mover)) return true;
+        const uint8_t type = entryOf(piece).type;
+        const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
+        return !(type == Queen ||
+                 (diagonal ? type == Bishop : kindOfType(type) == PieceKind::Rook));
+    }
+    return true;
+}
+
 // Counts below level n, whose list has been generated, `depth` Moves deep.
 uint64_t countBelow(int n, int depth) {
     uint64_t count = 0;
     const SideCode mover = position.sideToMove;
+    const Square king = entryOf(kingOf(mover)).square;
+    const bool kingAttacked = depth == 1 && replyCapturesKing(mover);
     for (Move& move : listOf(search.nodes.level(n))) {
         if (depth == 1) {
+            if (keepsKingSafe(move, king, kingAttacked)) {
+                ++count;
+                continue;
+            }
             makeMove(search.nodes.level(n), move);
             count += !replyCapturesKing(mover);
             unmakeMove(search.nodes.level(n), move);

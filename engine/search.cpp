@@ -47,7 +47,17 @@ void setUp(uint8_t mode) {
     search.triedTotal = 0;
     search.mateCounter = 32767;
     search.stoppable = !(mode & (TwoPly | KeepLists));
+    std::memset(search.staticStopLast, 0, sizeof search.staticStopLast);
     search.stopped = false;
+}
+
+// Whether level n's lists face the static test: from the limit level on, except the deepest.
+bool isStaticallyTested(int n) { return n >= search.limitLevel && n != DeepestLevel; }
+
+// The static test: the list's best static score beats the grandparent's bestScore A by more
+// than the margin, so the node's value is that score.
+bool passesStaticTest(int16_t bestStatic, int16_t A) {
+    return wrap16(bestStatic - A) > search.margin;
 }
 
 // A stopped search leaves at level n: the Moves made at levels n - 1 down to 0 are taken back.
@@ -93,6 +103,38 @@ void searchFromRoot(bool keepLists) {
             move.orderKey = -32768;
     };
 
+    // Tries Move m at level n: judged by its score alone when the static test allows, which sets
+    // r and answers true; otherwise the caller makes it and enters the child.
+    auto judgeByScore = [&](SearchNode& N, int16_t A) {
+        N.currentMove = m;
+        const int16_t negated = wrap16(-moveAt(m).score);
+        if (n < search.limitLevel || wrap16(negated - A) >= search.margin) return false;
+        r = negated;  // the child is not entered
+        made = false;
+        return true;
+    };
+
+    auto enterChild = [&](SearchNode& N, SearchNode& P) {
+        base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
+        search.margin = wrap16(search.margin + search.marginStep);
+        nodes.level(n + 1).castlingRights = P.castlingRights;
+        ++n;
+    };
+
+    // The value r of level n's current Move is passed back: averaged into its searchValue, and
+    // either a cutoff (answers true, the Move still on the board) or the Move is taken back.
+    auto passBack = [&](SearchNode& N, SearchNode& P) {
+        Move& move = moveAt(N.currentMove);
+        move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + r) >> 1);
+        if (r <= P.bestScore) return true;
+        if (wrap16(-r) > N.bestScore) {
+            N.bestScore = wrap16(-r);
+            N.bestMove = N.currentMove;
+        }
+        takeBack(N, move);
+        return false;
+    };
+
     // Up one level after a cutoff below: that level's Move is averaged with -r and taken back.
     auto leaveAfterCutoff = [&] {
         position.sideToMove = otherSide(position.sideToMove);
@@ -116,7 +158,7 @@ void searchFromRoot(bool keepLists) {
         const int16_t A = nodes.records[n > 0 ? n - 1 : 0].bestScore;
 
         switch (step) {
-            case Step::Enter:
+            case Step::Enter: {
                 search.moveOrder[n].reset();
                 search.movesAdded = 0;
                 N.killerMove = NoMove;
@@ -129,7 +171,24 @@ void searchFromRoot(bool keepLists) {
                 N.bestStaticMove = NoMove;
                 position.sideToMove = otherSide(position.sideToMove);
                 search.mateCounter = wrap16(search.mateCounter - 1);
-                if (generateMoves(N, base[n])) {
+                // A list expected to stop on the static test, as the last one at this level did,
+                // is first only summarised: when it does stop, nothing reads its Moves.
+                bool kingCaptured = false;
+                bool staticStop = false;
+                if (isStaticallyTested(n) && search.staticStopLast[n]) {
+                    const ListSummary summary = summarizeMoves(N, base[n]);
+                    kingCaptured = summary.kingCaptured;
+                    staticStop = !kingCaptured && passesStaticTest(summary.bestStatic, A);
+                    if (staticStop) {
+                        N.bestStatic = summary.bestStatic;
+                        N.moveCount = summary.moveCount;
+                        N.legalCount = summary.moveCount;
+                        search.movesAdded = summary.moveCount;
+                        countGenerated(summary.moveCount);
+                    }
+                }
+                if (!kingCaptured && !staticStop) kingCaptured = generateMoves(N, base[n]);
+                if (kingCaptured) {
                     // The Move that led here left a king capturable.
                     P.legalCount = static_cast<uint16_t>(P.legalCount - 1);
                     if (n == 1) search.illegalAtRoot[P.currentMove - FirstMove] = true;
@@ -141,6 +200,12 @@ void searchFromRoot(bool keepLists) {
                     unwindFrom(n);
                     return;
                 }
+                if (staticStop) {
+                    r = N.bestStatic;
+                    step = Step::Return;
+                    break;
+                }
+            }
                 [[fallthrough]];
 
             case Step::AfterGeneration: {
@@ -148,9 +213,11 @@ void searchFromRoot(bool keepLists) {
                 if (n > 0 && k >= N.moveLimit) k = N.moveLimit;
                 N.movesLeft = k;
                 completeMobilityTerm(N);
+                if (isStaticallyTested(n))
+                    search.staticStopLast[n] = passesStaticTest(N.bestStatic, A);
                 if (n == DeepestLevel) {
                     step = Step::Deepest;
-                } else if (n >= search.limitLevel && wrap16(N.bestStatic - A) > search.margin) {
+                } else if (isStaticallyTested(n) && search.staticStopLast[n]) {
                     r = N.bestStatic;  // static stop
                     step = Step::Return;
                 } else if (N.moveCount == 0) {
@@ -164,27 +231,34 @@ void searchFromRoot(bool keepLists) {
             }
 
             case Step::Next:
-                // The node's next Move in selectBest's order, kept in moveOrder; Try makes it.
-                m = search.moveOrder[n].next(N);
-                step = m == NoMove ? Step::Exhausted : Step::Try;
+                // The node's next Moves in selectBest's order, kept in moveOrder. A run of Moves
+                // judged by their score alone is taken here, without a step for each.
+                for (;;) {
+                    m = search.moveOrder[n].next(N);
+                    if (m == NoMove) {
+                        step = Step::Exhausted;
+                        break;
+                    }
+                    if (!judgeByScore(N, A)) {
+                        enterChild(N, P);
+                        step = Step::Enter;
+                        break;
+                    }
+                    if (passBack(N, P)) {
+                        step = Step::Cutoff;
+                        break;
+                    }
+                }
                 break;
 
-            case Step::Try: {
-                N.currentMove = m;
-                const int16_t negated = wrap16(-moveAt(m).score);
-                if (n >= search.limitLevel && wrap16(negated - A) < search.margin) {
-                    r = negated;  // judged by its score; the child is not entered
-                    made = false;
+            case Step::Try:
+                if (judgeByScore(N, A)) {
                     step = Step::Back;
-                    break;
+                } else {
+                    enterChild(N, P);
+                    step = Step::Enter;
                 }
-                base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
-                search.margin = wrap16(search.margin + search.marginStep);
-                nodes.level(n + 1).castlingRights = P.castlingRights;
-                ++n;
-                step = Step::Enter;
                 break;
-            }
 
             case Step::Exhausted:
                 search.triedTotal += N.moveCount + 1u;
@@ -210,21 +284,7 @@ void searchFromRoot(bool keepLists) {
                 step = Step::Back;
                 break;
 
-            case Step::Back: {
-                Move& move = moveAt(N.currentMove);
-                move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + r) >> 1);
-                if (r <= P.bestScore) {
-                    step = Step::Cutoff;
-                    break;
-                }
-                if (wrap16(-r) > N.bestScore) {
-                    N.bestScore = wrap16(-r);
-                    N.bestMove = N.currentMove;
-                }
-                takeBack(N, move);
-                step = Step::Next;
-                break;
-            }
+            case Step::Back: step = passBack(N, P) ? Step::Cutoff : Step::Next; break;
 
             case Step::Cutoff: {
                 // The reply refutes P's Move: the rest of this level is not tried.

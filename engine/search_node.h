@@ -68,6 +68,8 @@ struct Search {
     bool stoppable = false;                 // a full search, which a stop request ends
     bool stopped = false;                   // the stop request was found set
     MoveOrder moveOrder[DeepestLevel + 1];  // one per level: Enter resets it at level 12 too
+    // Whether the last list at each level stopped on the static test; the next is expected to.
+    bool staticStopLast[DeepestLevel + 1] = {};
     // Root Moves (by offset in the root list) whose reply found a king capture.
     bool illegalAtRoot[MaxMovesPerList] = {};
 };

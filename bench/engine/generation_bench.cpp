@@ -1,10 +1,22 @@
 // Generation (with its scoring) and perft: the engine's raw speed.
+//
+// Generation is measured over a few thousand distinct positions taken in turn, so that no
+// single position's branches are learnt by the processor: each is put in place by copying
+// what the generator reads (board, piece list, root node: about 300 bytes), then generated
+// once. InstallOnly times the copying alone, to be subtracted from Generation's time per
+// position.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <random>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "bench/engine/positions.h"
 #include "engine/engine.h"
+#include "engine/engine_state.h"
 #include "engine/movegen.h"
 #include "engine/perft.h"
 #include "engine/search.h"
@@ -18,27 +30,93 @@ void setUp(const char* fen) {
     if (!setUpFromFen(fen, error)) throw std::runtime_error(error);
 }
 
-// Generates the root list of every middlegame position over and over.
-void RootGeneration(benchmark::State& state) {
-    uint64_t generated = 0;
-    for (auto _ : state) {
-        for (const char* fen : MiddlegamePositions) {
-            state.PauseTiming();
-            setUp(fen);
-            perftRoot();
-            state.ResumeTiming();
-            for (int i = 0; i < 1000; ++i) {
-                search.movesAdded = 0;
-                generateMoves(rootNode(), 0);
-                generated += search.movesAdded;
-            }
-            benchmark::DoNotOptimize(rootNode().listEnd);
+// What the generator reads of a position, besides the constant mobility weights.
+struct StoredPosition {
+    Board board;
+    PieceList pieceList;
+    SideCode sideToMove;
+    CastlingRights castlingRights;  // the side to move's
+    uint8_t epSquare;
+};
+
+constexpr size_t RotationSize = 4096;
+constexpr int WalkLength = 16;
+
+// Positions along random legal walks (a fixed seed, so every run sees the same ones) from each
+// middlegame and endgame position in turn, every position kept once.
+std::vector<StoredPosition> collectPositions() {
+    std::vector<const char*> starts(std::begin(MiddlegamePositions), std::end(MiddlegamePositions));
+    starts.insert(starts.end(), std::begin(EndgamePositions), std::end(EndgamePositions));
+    std::mt19937 random(20240601);
+    std::set<std::string> seen;
+    std::vector<StoredPosition> positions;
+    for (size_t walk = 0; positions.size() < RotationSize; ++walk) {
+        setUp(starts[walk % starts.size()]);
+        listMoves();
+        for (int ply = 0; ply < WalkLength && positions.size() < RotationSize; ++ply) {
+            std::vector<MoveIndex> legal;
+            for (MoveIndex i = rootBegin(); i < rootEnd(); ++i)
+                if (isLegalRootMove(i)) legal.push_back(i);
+            if (legal.empty()) break;
+            Move move = rootMove(legal[random() % legal.size()]);
+            playGameMove(move);
+            passTurn();
+            const StoredPosition stored{position.board, position.pieceList, position.gameSideToMove,
+                                        position.gameCastlingRights[0], position.epSquare};
+            std::string key(reinterpret_cast<const char*>(&stored.board), sizeof(Board));
+            key += {static_cast<char>(stored.sideToMove), static_cast<char>(stored.castlingRights),
+                    static_cast<char>(stored.epSquare)};
+            if (seen.insert(key).second) positions.push_back(stored);
         }
     }
-    state.counters["moves/s"] =
-        benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
+    perftRoot();  // the node stack as a generation from the root expects it
+    return positions;
 }
-BENCHMARK(RootGeneration)->Unit(benchmark::kMillisecond);
+
+void install(const StoredPosition& stored) {
+    position.board = stored.board;
+    position.pieceList = stored.pieceList;
+    position.sideToMove = stored.sideToMove;
+    rootNode() = SearchNode{};
+    rootNode().castlingRights = stored.castlingRights;
+    search.nodes.parentRecord().epSquare = stored.epSquare;
+    search.movesAdded = 0;
+}
+
+// Each stored position in turn, generated once at the root.
+void Generation(benchmark::State& state) {
+    const std::vector<StoredPosition> positions = collectPositions();
+    const uint64_t before = generatedCount();
+    for (auto _ : state) {
+        for (const StoredPosition& stored : positions) {
+            install(stored);
+            generateMoves(rootNode(), 0);
+        }
+        benchmark::DoNotOptimize(rootNode().listEnd);
+    }
+    const double count = static_cast<double>(positions.size() * state.iterations());
+    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(generatedCount() - before),
+                                                   benchmark::Counter::kIsRate);
+    state.counters["ns/position"] =
+        benchmark::Counter(count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["moves/position"] = static_cast<double>(generatedCount() - before) / count;
+}
+BENCHMARK(Generation)->Unit(benchmark::kMicrosecond);
+
+// The copying of Generation without the generation.
+void InstallOnly(benchmark::State& state) {
+    const std::vector<StoredPosition> positions = collectPositions();
+    for (auto _ : state) {
+        for (const StoredPosition& stored : positions) {
+            install(stored);
+            benchmark::ClobberMemory();
+        }
+    }
+    state.counters["ns/position"] =
+        benchmark::Counter(static_cast<double>(positions.size() * state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(InstallOnly)->Unit(benchmark::kMicrosecond);
 
 void PerftInitialPosition(benchmark::State& state) {
     uint64_t nodes = 0;

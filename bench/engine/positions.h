@@ -1,5 +1,9 @@
-// The benchmark positions: middlegames for generation, plus endgames for the search.
+// The benchmark positions: middlegames and endgames, and the search set that `tavlo-engine
+// bench` and the search benchmark share.
 #pragma once
+
+#include <array>
+#include <iterator>
 
 namespace tavlo::bench {
 
@@ -20,5 +24,16 @@ inline constexpr const char* EndgamePositions[] = {
     "8/5pk1/6p1/8/3R4/6P1/5PK1/r7 b - - 0 40",
     "8/8/3k4/3p4/3P1K2/8/8/8 w - - 0 1",
 };
+
+// The search set in the order its positions are numbered: the initial position (0), the
+// middlegames (1 to 8), then the endgames (9 to 12).
+inline constexpr auto SearchPositions = [] {
+    std::array<const char*, 1 + std::size(MiddlegamePositions) + std::size(EndgamePositions)> set{};
+    auto at = set.begin();
+    *at++ = "startpos";
+    for (const char* fen : MiddlegamePositions) *at++ = fen;
+    for (const char* fen : EndgamePositions) *at++ = fen;
+    return set;
+}();
 
 }  // namespace tavlo::bench

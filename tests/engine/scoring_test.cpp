@@ -2,6 +2,7 @@
 #include "engine/scoring.h"
 
 #include "engine/make_move.h"
+#include "engine/movegen.h"
 #include "tests/engine/engine_fixture.h"
 
 namespace tavlo::testing {
@@ -110,16 +111,18 @@ TEST(Scoring, KillerMoveMatchesPlainSquaresOnly) {
 }
 
 TEST(Scoring, ScoresWrapAtSixteenBits) {
-    setUpFen("4k3/8/8/8/8/8/8/r3K2R w K - 0 1");
+    setUpFen("4k3/8/8/8/8/8/4K3/r6R w - - 0 1");
+    rootMoves();  // the node stack set up; the list again from a base near the top
     SearchNode& root = rootNode();
-    search.nodes.parentRecord().listEnd = FirstMove;
     root.bestStatic = -32768;
-    const PieceId rook = position.board.squares[sq("h1")];
-    const PieceId captured = position.board.squares[sq("a1")];
-    addMove(root, FirstMove, sq("h1"), sq("a1"), rook, captured, 32700);
-    EXPECT_EQ(moveAt(FirstMove).score, static_cast<int16_t>(32700 + 1205 - 1 + 1));
-    EXPECT_LT(moveAt(FirstMove).score, 0);
-    EXPECT_EQ(root.bestStatic, moveAt(FirstMove).score);
+    search.movesAdded = 0;
+    ASSERT_FALSE(generateMoves(root, 32700));
+    const Move* capture = findMove(listOf(root), "h1a1");
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(capture->score, static_cast<int16_t>(32700 + 1205 - 1 + 1));
+    EXPECT_LT(capture->score, 0);
+    // The wrapped capture is the worst Move, so the best static one is another.
+    EXPECT_GT(root.bestStatic, 0);
 }
 
 }  // namespace

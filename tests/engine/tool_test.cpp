@@ -3,9 +3,13 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/command_run.h"
 #include "tests/support/test_files.h"
@@ -72,6 +76,32 @@ TEST(EngineTool, SearchReKeysBeforeEachFurtherMode) {
                          "bestmove e2e8 score 1428 legal 252 generated 128 tried 24 margin 1260"}));
 }
 
+// The bench command's counts are the engine's signature: every line up to its time column must
+// match the committed table; the time and rate columns must be there, as numbers.
+TEST(EngineTool, BenchKeepsTheSignature) {
+    const CommandRun run = runTool("bench");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::vector<std::string> counts;
+    std::istringstream out(run.out);
+    for (std::string line; std::getline(out, line);) {
+        const size_t time = line.find(" ms ");
+        double ms, rate;
+        char more;
+        EXPECT_TRUE(time != std::string::npos &&
+                    std::sscanf(line.c_str() + time, " ms %lf Mmoves/s %lf%c", &ms, &rate, &more) ==
+                        2)
+            << line;
+        counts.push_back(line.substr(0, time));
+    }
+    std::vector<std::string> table;
+    std::ifstream file(TAVLO_BENCH_SIGNATURE);
+    for (std::string line; std::getline(file, line);)
+        if (!line.empty() && line[0] != '#') table.push_back(line);
+    ASSERT_EQ(table.size(), 14u);  // thirteen positions and the total
+    ASSERT_EQ(counts.size(), table.size()) << run.out;
+    for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(counts[i], table[i]);
+}
+
 TEST(EngineTool, RefusesBadInputWithStatus2) {
     struct Refusal {
         std::string arguments;
@@ -126,6 +156,7 @@ TEST(EngineTool, RefusesBadInputWithStatus2) {
         {"perft startpos", "usage"},
         {"divide startpos 1 2", "usage"},
         {"search startpos 2", "usage"},
+        {"bench 6", "usage"},
         {"uci now", "usage"},
         {"pgn", "usage"},
         {"pgn a b", "usage"},

@@ -1,11 +1,14 @@
-// The engine's command line: perft, divide and search over a FEN position, UCI, and saved
-// games to PGN and back from a FEN.
+// The engine's command line: perft, divide and search over a FEN position, the benchmark
+// signature, UCI, and saved games to PGN and back from a FEN.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <string>
 
+#include "bench/engine/positions.h"
 #include "engine/coordinate_notation.h"
 #include "engine/engine.h"
 #include "engine/perft.h"
@@ -21,6 +24,7 @@ int usage() {
         "usage: tavlo-engine perft FEN DEPTH\n"
         "       tavlo-engine divide FEN DEPTH\n"
         "       tavlo-engine search FEN LEVEL MODE [MODE...]\n"
+        "       tavlo-engine bench\n"
         "       tavlo-engine uci\n"
         "       tavlo-engine pgn FILE\n"
         "       tavlo-engine save FEN FILE\n"
@@ -144,6 +148,52 @@ int searchCommand(const char* fen, const char* levelText, char** modes, int mode
     return 0;
 }
 
+// The level each position of the search set is searched at by the bench command: the deepest
+// that keeps the whole run to a few seconds in an optimised build (the middlegames generate 5
+// to 35 million Moves at level 6 and ten times that at 7; the endgames stay small at 8).
+constexpr uint8_t BenchLevels[] = {7, 6, 6, 6, 6, 6, 6, 6, 6, 8, 8, 8, 8};
+static_assert(std::size(BenchLevels) == std::size(bench::SearchPositions));
+
+double millionsPerSecond(uint64_t moves, double seconds) {
+    return seconds > 0 ? static_cast<double>(moves) / seconds / 1e6 : 0;
+}
+
+// A full search of every position of the search set. Each line holds the signature (level,
+// generatedTotal, triedTotal, best Move and score), which a change that keeps the search's
+// behaviour leaves as it was, then the time and the rate of generated Moves, from the 64-bit
+// count.
+int benchCommand() {
+    using Clock = std::chrono::steady_clock;
+    uint64_t allGenerated = 0, allTried = 0;
+    Clock::duration allTime{};
+    for (size_t i = 0; i < std::size(bench::SearchPositions); ++i) {
+        if (!setUp(bench::SearchPositions[i])) return 2;
+        const uint64_t before = generatedCount();
+        const Clock::time_point start = Clock::now();
+        const SearchResult result = searchAtLevel(BenchLevels[i]);
+        const Clock::duration time = Clock::now() - start;
+        const uint64_t generated = generatedCount() - before;
+        const SearchFigures figures = searchFigures();
+        const double seconds = std::chrono::duration<double>(time).count();
+        std::printf(
+            "position %zu level %u generated %u tried %u bestmove %s score %d ms %.1f "
+            "Mmoves/s %.2f\n",
+            i, BenchLevels[i], figures.generatedTotal, figures.triedTotal,
+            result.bestMove == NoMove ? "none" : coordinateText(rootMove(result.bestMove)).c_str(),
+            result.bestScore, seconds * 1e3, millionsPerSecond(generated, seconds));
+        std::fflush(stdout);
+        allGenerated += generated;
+        allTried += figures.triedTotal;
+        allTime += time;
+    }
+    const double seconds = std::chrono::duration<double>(allTime).count();
+    std::printf("total generated %llu tried %llu ms %.1f Mmoves/s %.2f\n",
+                static_cast<unsigned long long>(allGenerated),
+                static_cast<unsigned long long>(allTried), seconds * 1e3,
+                millionsPerSecond(allGenerated, seconds));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +201,7 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if ((command == "perft" || command == "divide") && argc == 4)
         return perftCommand(argv[2], argv[3], command == "divide");
+    if (command == "bench" && argc == 2) return benchCommand();
     if (command == "uci" && argc == 2) return runUci(std::cin, std::cout);
     if (command == "pgn" && argc == 3) return pgnCommand(argv[2]);
     if (command == "save" && argc == 4) return setUp(argv[2]) ? saveCommand(argv[3]) : 2;
