@@ -1,5 +1,6 @@
 #include "engine/search.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -86,6 +87,8 @@ void searchFromRoot(bool keepLists) {
     };
     NodeStack& nodes = search.nodes;
     int16_t base[DeepestLevel + 1] = {};  // the base value of each level's generation
+    // Whether each level's node has had its first Next: the one that may take a judged run.
+    bool pastFirstNext[DeepestLevel + 1] = {};
     int n = 0;
     int16_t r = 0;         // the value being passed up
     MoveIndex m = NoMove;  // the Move being tried at level n
@@ -135,6 +138,57 @@ void searchFromRoot(bool keepLists) {
         return false;
     };
 
+    // Takes the Moves the sorted order would hand out next at level n, as long as each is judged
+    // by its score and passes back without a cutoff, in one scan of the list: each averages its
+    // value into its searchValue, may raise the node's bestScore and is taken back. Sets m to
+    // the Move after them, the first in the order (largest key, the later on ties) that is made
+    // or cuts off, or NoMove when none is left. Answers false, having changed nothing, where the
+    // sorted order must be used: where no Move is judged, where the move limit could end the
+    // run, or where a Move other than the first tried has the key -32768.
+    auto takeJudgedRun = [&](int level, SearchNode& N, SearchNode& P, int16_t A) {
+        if (level == 0 || level < search.limitLevel || N.moveCount > N.moveLimit) return false;
+        const std::span<Move> list = listOf(N);
+        const int32_t first = static_cast<int32_t>(list.data() - search.arena.records);
+        auto rank = [&](size_t i) {
+            return int32_t{list[i].orderKey} * 65536 + first + int32_t(i);
+        };
+        int32_t stop = INT32_MIN;  // the rank of the Move that ends the run
+        int tried = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i].orderKey == -32768) {
+                ++tried;
+                continue;
+            }
+            const int16_t negated = wrap16(-list[i].score);
+            if (wrap16(negated - A) >= search.margin || negated <= P.bestScore)
+                stop = std::max(stop, rank(i));
+        }
+        if (tried != 1) return false;
+        int16_t runBest = -32768;  // the best value the run passes back, and its rank
+        int32_t runBestRank = INT32_MIN;
+        int picks = 0;
+        for (size_t i = 0; i < list.size(); ++i) {
+            Move& move = list[i];
+            if (move.orderKey == -32768 || rank(i) <= stop) continue;
+            const int16_t value = wrap16(-move.score);
+            move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + value) >> 1);
+            const int16_t back = wrap16(-value);
+            if (picks == 0 || back > runBest || (back == runBest && rank(i) > runBestRank)) {
+                runBest = back;
+                runBestRank = rank(i);
+            }
+            move.orderKey = -32768;
+            ++picks;
+        }
+        if (picks > 0 && runBest > N.bestScore) {
+            N.bestScore = runBest;
+            N.bestMove = static_cast<MoveIndex>(runBestRank & 0xFFFF);
+        }
+        N.movesLeft = wrap16(N.movesLeft - picks - 1);  // the run's picks and the next one
+        m = N.movesLeft < 0 || stop == INT32_MIN ? NoMove : static_cast<MoveIndex>(stop & 0xFFFF);
+        return true;
+    };
+
     // Up one level after a cutoff below: that level's Move is averaged with -r and taken back.
     auto leaveAfterCutoff = [&] {
         position.sideToMove = otherSide(position.sideToMove);
@@ -148,6 +202,7 @@ void searchFromRoot(bool keepLists) {
 
     if (keepLists) {
         search.moveOrder[0].reset();  // the caller has re-keyed the root list
+        pastFirstNext[0] = false;
         position.sideToMove = otherSide(position.sideToMove);
         step = Step::AfterGeneration;
     }
@@ -160,6 +215,7 @@ void searchFromRoot(bool keepLists) {
         switch (step) {
             case Step::Enter: {
                 search.moveOrder[n].reset();
+                pastFirstNext[n] = false;
                 search.movesAdded = 0;
                 N.killerMove = NoMove;
                 N.mobilityTerm = 0;
@@ -234,7 +290,10 @@ void searchFromRoot(bool keepLists) {
                 // The node's next Moves in selectBest's order, kept in moveOrder. A run of Moves
                 // judged by their score alone is taken here, without a step for each.
                 for (;;) {
-                    m = search.moveOrder[n].next(N);
+                    // The first Next may take a judged run in one scan; later Moves are sorted.
+                    const bool scanned = !pastFirstNext[n] && takeJudgedRun(n, N, P, A);
+                    pastFirstNext[n] = true;
+                    if (!scanned) m = search.moveOrder[n].next(N);
                     if (m == NoMove) {
                         step = Step::Exhausted;
                         break;
