@@ -4,7 +4,8 @@
 // single position's branches are learnt by the processor: each is put in place by copying
 // what the generator reads (board, piece list, root node: about 300 bytes), then generated
 // once. InstallOnly times the copying alone, to be subtracted from Generation's time per
-// position.
+// position. Summary measures the summaries the search makes of lists it expects to stop on the
+// static test.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -102,6 +103,24 @@ void Generation(benchmark::State& state) {
     state.counters["moves/position"] = static_cast<double>(generatedCount() - before) / count;
 }
 BENCHMARK(Generation)->Unit(benchmark::kMicrosecond);
+
+// The same positions summarised (length, best static score, king capture) without a list.
+void Summary(benchmark::State& state) {
+    const std::vector<StoredPosition> positions = collectPositions();
+    uint64_t moves = 0;
+    for (auto _ : state) {
+        for (const StoredPosition& stored : positions) {
+            install(stored);
+            moves += summarizeMoves(rootNode(), 0).moveCount;
+        }
+    }
+    state.counters["moves/s"] =
+        benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
+    state.counters["ns/position"] =
+        benchmark::Counter(static_cast<double>(positions.size() * state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Summary)->Unit(benchmark::kMicrosecond);
 
 // The copying of Generation without the generation.
 void InstallOnly(benchmark::State& state) {
