@@ -31,7 +31,7 @@ struct SideBuilder {
 
     SideBuilder(bool white) {
         for (int slot = 0; slot < 16; ++slot) {
-            entries[slot] = InitialPieces[(white ? 0 : 16) + slot];
+            entries[slot] = InitialPieceList.entries[(white ? 0 : 16) + slot];
             entries[slot].square = CapturedMark;
         }
     }

@@ -141,7 +141,7 @@ constexpr int16_t KnightValue = 660;
 constexpr int16_t BishopValue = 765;
 
 // The entries of the initial position, in slot order (White's 16, then Black's).
-extern const PieceEntry InitialPieces[32];
+extern const PieceList InitialPieceList;
 extern const MobilityWeights InitialMobilityWeights;
 
 }  // namespace tavlo

@@ -30,7 +30,7 @@ class CommandsTest : public GameTest {
     static bool atInitialPosition() {
         return [] {
             const PieceList pieces = piecesNow();
-            return std::memcmp(&pieces, InitialPieces, sizeof InitialPieces) == 0;
+            return std::memcmp(&pieces, &InitialPieceList, sizeof InitialPieceList) == 0;
         }() && pieceAt(squareOf("e1")) == 0x80 &&
                pieceOn("e4") == 0 && pieceOn("e5") == 0;
     }
