@@ -17,9 +17,13 @@ struct MoveOrder {
     int32_t sorted[MaxMovesPerList];  // orderKey * 65536 + index, largest last
     uint16_t size;
     bool built;
+    bool runDone;  // the node's first Next, which may take a judged run in one scan, is past
 
     // Forget the order: the node's list or its keys are new.
-    void reset() { built = false; }
+    void reset() {
+        built = false;
+        runDone = false;
+    }
 
     // As selectBest: counts movesLeft down, answers NoMove below 0, else the Move to try.
     MoveIndex next(SearchNode& node);

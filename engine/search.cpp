@@ -61,6 +61,10 @@ bool passesStaticTest(int16_t bestStatic, int16_t A) {
     return wrap16(bestStatic - A) > search.margin;
 }
 
+// Whether a Move whose negated score is `negated` is judged by it alone, from the limit level
+// on: when it lies below the grandparent's bestScore A plus the margin.
+bool isJudged(int16_t negated, int16_t A) { return wrap16(negated - A) < search.margin; }
+
 // A stopped search leaves at level n: the Moves made at levels n - 1 down to 0 are taken back.
 void unwindFrom(int n) {
     for (int level = n - 1; level >= 0; --level) {
@@ -87,8 +91,6 @@ void searchFromRoot(bool keepLists) {
     };
     NodeStack& nodes = search.nodes;
     int16_t base[DeepestLevel + 1] = {};  // the base value of each level's generation
-    // Whether each level's node has had its first Next: the one that may take a judged run.
-    bool pastFirstNext[DeepestLevel + 1] = {};
     int n = 0;
     int16_t r = 0;         // the value being passed up
     MoveIndex m = NoMove;  // the Move being tried at level n
@@ -111,7 +113,7 @@ void searchFromRoot(bool keepLists) {
     auto judgeByScore = [&](SearchNode& N, int16_t A) {
         N.currentMove = m;
         const int16_t negated = wrap16(-moveAt(m).score);
-        if (n < search.limitLevel || wrap16(negated - A) >= search.margin) return false;
+        if (n < search.limitLevel || !isJudged(negated, A)) return false;
         r = negated;  // the child is not entered
         made = false;
         return true;
@@ -145,8 +147,8 @@ void searchFromRoot(bool keepLists) {
     // or cuts off, or NoMove when none is left. Answers false, having changed nothing, where the
     // sorted order must be used: where no Move is judged, where the move limit could end the
     // run, or where a Move other than the first tried has the key -32768.
-    auto takeJudgedRun = [&](int level, SearchNode& N, SearchNode& P, int16_t A) {
-        if (level == 0 || level < search.limitLevel || N.moveCount > N.moveLimit) return false;
+    auto takeJudgedRun = [&](SearchNode& N, SearchNode& P, int16_t A) {
+        if (n == 0 || n < search.limitLevel || N.moveCount > N.moveLimit) return false;
         const std::span<Move> list = listOf(N);
         const int32_t first = static_cast<int32_t>(list.data() - search.arena.records);
         auto rank = [&](size_t i) {
@@ -160,8 +162,7 @@ void searchFromRoot(bool keepLists) {
                 continue;
             }
             const int16_t negated = wrap16(-list[i].score);
-            if (wrap16(negated - A) >= search.margin || negated <= P.bestScore)
-                stop = std::max(stop, rank(i));
+            if (!isJudged(negated, A) || negated <= P.bestScore) stop = std::max(stop, rank(i));
         }
         if (tried != 1) return false;
         int16_t runBest = -32768;  // the best value the run passes back, and its rank
@@ -202,7 +203,6 @@ void searchFromRoot(bool keepLists) {
 
     if (keepLists) {
         search.moveOrder[0].reset();  // the caller has re-keyed the root list
-        pastFirstNext[0] = false;
         position.sideToMove = otherSide(position.sideToMove);
         step = Step::AfterGeneration;
     }
@@ -215,7 +215,6 @@ void searchFromRoot(bool keepLists) {
         switch (step) {
             case Step::Enter: {
                 search.moveOrder[n].reset();
-                pastFirstNext[n] = false;
                 search.movesAdded = 0;
                 N.killerMove = NoMove;
                 N.mobilityTerm = 0;
@@ -291,9 +290,10 @@ void searchFromRoot(bool keepLists) {
                 // judged by their score alone is taken here, without a step for each.
                 for (;;) {
                     // The first Next may take a judged run in one scan; later Moves are sorted.
-                    const bool scanned = !pastFirstNext[n] && takeJudgedRun(n, N, P, A);
-                    pastFirstNext[n] = true;
-                    if (!scanned) m = search.moveOrder[n].next(N);
+                    MoveOrder& order = search.moveOrder[n];
+                    const bool scanned = !order.runDone && takeJudgedRun(N, P, A);
+                    order.runDone = true;
+                    if (!scanned) m = order.next(N);
                     if (m == NoMove) {
                         step = Step::Exhausted;
                         break;
