@@ -25,7 +25,10 @@ for _ in $(seq 2400); do
   sleep 0.1
 done
 grep -q "final score" xboard.log || fail "the match did not end within 240 s"
-kill "$pid" 2> /dev/null; wait "$pid" 2> /dev/null; pid=
+# XBoard does not always end on SIGTERM: after a few seconds it is killed outright.
+kill "$pid" 2> /dev/null
+for _ in $(seq 50); do kill -0 "$pid" 2> /dev/null || break; sleep 0.1; done
+kill -9 "$pid" 2> /dev/null; wait "$pid" 2> /dev/null; pid=
 
 played=$(grep -c '^\[Result "[012/-]*"\]' games.pgn 2> /dev/null)
 [ "${played:-0}" -eq "$games" ] || fail "$played of $games games were recorded"
