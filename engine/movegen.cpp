@@ -51,6 +51,7 @@ struct Generator {
     int fromBase = 0;           // base less the table's byte at the origin
     uint64_t recordPiece = 0;   // from and mover in their places of a record's first half
     unsigned killerTarget = 0;  // the destination that makes a killer Move, if any
+    int16_t lastWeight = 0;     // the mobility weight of the last piece walked
 
     [[gnu::always_inline]] static PieceId at(unsigned square) {
         return position.board.squares[square];
@@ -277,9 +278,9 @@ Generator<Summary> startGeneration(const SearchNode& node, int16_t base) {
 
 // Runs the generators of the side to move's pieces: its slots from the last to the king, which
 // always ends the walk. Answers true at a king capture. Each Move adds its piece's mobility
-// weight to the mobility term; `lastWeight` is the weight of the last piece walked.
+// weight to the mobility term.
 template <bool Summary>
-[[gnu::always_inline]] inline bool walkPieces(Generator<Summary>& gen, int16_t& lastWeight) {
+[[gnu::always_inline]] inline bool walkPieces(Generator<Summary>& gen) {
     const uint8_t ownPawn = position.sideToMove == WhiteToMove ? WhitePawn : BlackPawn;
     for (PieceId id = static_cast<PieceId>(position.sideToMove - 4);; id -= 4) {
         const PieceEntry& entry = entryOf(id);
@@ -296,7 +297,7 @@ template <bool Summary>
             kingCaptured = gen.piece(entry.type);
         if constexpr (!Summary) {
             gen.mobilityTerm += weight * static_cast<int>(gen.write - before);
-            lastWeight = static_cast<int16_t>(weight);
+            gen.lastWeight = static_cast<int16_t>(weight);
         }
         if (kingCaptured) return true;
         if (isKing(id)) return false;
@@ -314,7 +315,8 @@ bool replacesBestStatic(const Generator<Summary>& gen, const SearchNode& node) {
 bool generateMoves(SearchNode& node, int16_t base) {
     Generator<false> gen = startGeneration<false>(node, base);
     const MoveIndex start = static_cast<MoveIndex>(gen.write);
-    const bool kingCaptured = walkPieces(gen, node.pieceWeight);
+    const bool kingCaptured = walkPieces(gen);
+    node.pieceWeight = gen.lastWeight;
     node.mobilityTerm = wrap16(gen.mobilityTerm);
     node.captureSum = wrap16(gen.captureSum);
     node.destinationSum = wrap16(gen.destinationSum);
@@ -335,8 +337,7 @@ bool generateMoves(SearchNode& node, int16_t base) {
 ListSummary summarizeMoves(const SearchNode& node, int16_t base) {
     Generator<true> gen = startGeneration<true>(node, base);
     const MoveIndex start = static_cast<MoveIndex>(gen.write);
-    int16_t lastWeight;
-    if (walkPieces(gen, lastWeight)) return {true, 0, node.bestStatic};
+    if (walkPieces(gen)) return {true, 0, node.bestStatic};
     const int16_t bestStatic =
         replacesBestStatic(gen, node) ? static_cast<int16_t>(gen.best >> 16) : node.bestStatic;
     return {false, static_cast<uint16_t>(gen.write - start), bestStatic};
