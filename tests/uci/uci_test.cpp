@@ -615,6 +615,33 @@ TEST(Uci, MovetimeAndClockEndTheSearchLongBeforeLevel12) {
     }
 }
 
+TEST(Uci, PonderhitPutsThePonderingSearchUnderItsClock) {
+    // While pondering the search waits as go infinite would; after ponderhit its clock holds.
+    // A stop ends pondering with a bestmove; a ponderhit with nothing pondered is ignored.
+    Engine engine;
+    engine.send("position startpos moves e2e4");
+    engine.send("go ponder wtime 3000 btime 3000 winc 0 binc 0");
+    ASSERT_TRUE(engine.waitFor("info depth 5"));
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok"));
+    EXPECT_TRUE(engine.session().starting("bestmove").empty()) << engine.session().text();
+    const auto hit = Clock::now();
+    engine.send("ponderhit");
+    ASSERT_TRUE(engine.waitFor("bestmove "));
+    EXPECT_LT(Clock::now() - hit, std::chrono::seconds(10));
+    engine.send("go ponder wtime 3000 btime 3000");
+    ASSERT_TRUE(engine.waitFor("info depth 4"));
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitFor("bestmove "));
+    engine.send("ponderhit");
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok"));
+    const Session s = engine.finish();
+    EXPECT_EQ(s.starting("bestmove ").size(), 2u) << s.text();
+    for (const std::string& line : s.starting("bestmove "))
+        EXPECT_TRUE(isMoveText(line.substr(9))) << line;
+}
+
 TEST(Uci, ScoresCountTheMaterialFromTheSideToMove) {
     // A queen up shows as about 9 pawns, eight pawns as about 8, with either side to move; a
     // level's small value moves it little.

@@ -50,6 +50,7 @@ struct Limits {
     Micros budget{0};  // a level starts only when its predicted cost fits in what is left of it
     Micros hard{0};    // a level still running then is stopped
     bool infinite = false;
+    bool ponder = false;                   // the limits hold only from ponderhit on
     std::vector<std::string> searchMoves;  // empty: every legal Move
 };
 
@@ -73,6 +74,8 @@ struct UciSession {
     std::thread searcher;
     bool searching = false;  // the search thread runs, or has finished and is not yet joined
     bool infinite = false;   // its bestmove waits for stop
+    bool pondering = false;  // it is a go ponder's search, which ponderhit replaces
+    Limits ponderhitLimits;  // the go ponder's limits, for the search after ponderhit
     Clock::time_point hardLimit;
     bool timed = false;
     std::string bestMove;  // the search thread's answer, read once it is joined
@@ -368,9 +371,11 @@ Limits goLimits(const UciSession& session, std::istringstream& words) {
             limits.hard = t > 2 * PipeMargin ? t - PipeMargin : t / 2;
             limits.budget = limits.hard;
             limits.timed = true;
-        } else if (word == "infinite" || word == "ponder") {
+        } else if (word == "infinite") {
             limits.infinite = true;
             limits.level = MaxSearchLevel;
+        } else if (word == "ponder") {
+            limits.ponder = true;
         } else if (word == "wtime" || word == "btime" || word == "winc" || word == "binc") {
             const int at = word == "wtime" ? 0 : word == "btime" ? 1 : word == "winc" ? 2 : 3;
             clock[at] = std::max<long long>(number(0), 0);
@@ -387,9 +392,7 @@ Limits goLimits(const UciSession& session, std::istringstream& words) {
     return limits;
 }
 
-void startSearch(UciSession& session, std::istringstream& words) {
-    const Clock::time_point started = Clock::now();
-    const Limits limits = goLimits(session, words);
+void launchSearch(UciSession& session, const Limits& limits, Clock::time_point started) {
     clearStop();
     session.searching = true;
     session.infinite = limits.infinite;
@@ -403,6 +406,25 @@ void startSearch(UciSession& session, std::istringstream& words) {
     });
 }
 
+// A go ponder searches as go infinite while the opponent's clock runs; its own limits wait for
+// ponderhit.
+void startSearch(UciSession& session, std::istringstream& words) {
+    const Clock::time_point started = Clock::now();
+    const Limits limits = goLimits(session, words);
+    session.pondering = limits.ponder;
+    if (!limits.ponder) {
+        launchSearch(session, limits, started);
+        return;
+    }
+    session.ponderhitLimits = limits;
+    Limits pondered = limits;
+    pondered.infinite = true;
+    pondered.timed = false;
+    pondered.nodes = 0;
+    pondered.level = session.highestLevel;
+    launchSearch(session, pondered, started);
+}
+
 // Joins a finished search thread; its bestmove is sent unless an infinite search waits for stop.
 void joinSearch(UciSession& session) {
     session.searcher.join();
@@ -412,8 +434,25 @@ void joinSearch(UciSession& session) {
     if (!session.infinite) session.say("bestmove " + session.bestMove);
 }
 
+// The opponent played the move pondered on: the search starts again under the go ponder's own
+// limits, counted from now. A pondering search that has already finished answers at once.
+void ponderhit(UciSession& session) {
+    if (!session.pondering) return;
+    session.pondering = false;
+    const Clock::time_point now = Clock::now();
+    if (!session.searching) {
+        session.infinite = false;
+        session.say("bestmove " + session.bestMove);
+        return;
+    }
+    requestStop();
+    joinSearch(session);  // still infinite: no bestmove for the pondering search
+    launchSearch(session, session.ponderhitLimits, now);
+}
+
 // Ends the search that runs or waits, and sends its bestmove.
 void answerSearch(UciSession& session) {
+    session.pondering = false;
     if (session.searching) {
         requestStop();
         session.infinite = false;
@@ -508,6 +547,8 @@ int runUci(std::istream& in, std::ostream& out, int highestLevel) {
                 " max " + std::to_string(MaxSearchLevel) + "\nuciok");
         } else if (command == "isready") {
             session.say("readyok");
+        } else if (command == "ponderhit") {
+            ponderhit(session);
         } else if (command == "setoption") {
             setOption(session, words);
         } else if (command == "stop" || command == "quit" || command == "ucinewgame" ||
