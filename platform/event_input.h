@@ -82,4 +82,11 @@ struct EventInput {
     }
 };
 
+// What each platform driven by events gives the mouse driver they share (event_mouse_driver.cpp).
+EventInput& eventInput();
+// One poll of the platform's input: its events handled, its screen shown.
+void pollEvents();
+// Shows or hides the pointer as the visibility counter says.
+void applyPointerVisibility();
+
 }  // namespace tavlo::platform

@@ -199,25 +199,6 @@ void showFrame() {
     SDL_RenderPresent(state.renderer);
 }
 
-// One poll of the input: handle events and show the screen; when nothing happened, sleep until
-// an event comes or a few milliseconds pass, so that a waiting program does not spin.
-void poll() {
-    startVideo();
-    state.inPoll = true;
-    const int handled = handleEvents();
-    showFrame();
-    if (handled == 0 && state.input.keyCount == 0 && !state.closeRequested) {
-        if (SDL_WaitEventTimeout(nullptr, IdleWaitMilliseconds)) handleEvents();
-        showFrame();
-    }
-    state.inPoll = false;
-}
-
-void applyPointerVisibility() {
-    if (state.started & SDL_INIT_VIDEO)
-        SDL_ShowCursor(state.input.pointerVisible() ? SDL_ENABLE : SDL_DISABLE);
-}
-
 void createWindow() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     state.window = SDL_CreateWindow("Tavlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -235,6 +216,25 @@ void createWindow() {
 }
 
 }  // namespace
+
+// One poll of the input: handle events and show the screen; when nothing happened, sleep until
+// an event comes or a few milliseconds pass, so that a waiting program does not spin.
+void pollEvents() {
+    startVideo();
+    state.inPoll = true;
+    const int handled = handleEvents();
+    showFrame();
+    if (handled == 0 && state.input.keyCount == 0 && !state.closeRequested) {
+        if (SDL_WaitEventTimeout(nullptr, IdleWaitMilliseconds)) handleEvents();
+        showFrame();
+    }
+    state.inPoll = false;
+}
+
+void applyPointerVisibility() {
+    if (state.started & SDL_INIT_VIDEO)
+        SDL_ShowCursor(state.input.pointerVisible() ? SDL_ENABLE : SDL_DISABLE);
+}
 
 namespace sdl {
 
@@ -278,41 +278,24 @@ void presentScreen() {
 // --- Keyboard ------------------------------------------------------------------------------
 
 bool keyWaiting() {
-    poll();
+    pollEvents();
     return state.input.keyCount > 0 || state.closeRequested;
 }
 
 uint8_t readKey() {
     while (state.input.keyCount == 0) {
         if (state.closeRequested) return Escape;
-        poll();
+        pollEvents();
     }
     return state.input.takeKey();
 }
 
-// --- Mouse driver --------------------------------------------------------------------------
+// --- Mouse driver (the rest is shared: event_mouse_driver.cpp) ------------------------------
 
-bool resetMouse() {
-    state.input.resetMouse();
-    applyPointerVisibility();
-    return true;
-}
-
-void showPointer() {
-    if (state.input.showPointer()) applyPointerVisibility();
-}
-
-void hidePointer() {
-    if (state.input.hidePointer()) applyPointerVisibility();
-}
-
-MouseState readMouse() {
-    poll();
-    return state.input.readMouse();
-}
+EventInput& eventInput() { return state.input; }
 
 uint16_t readReleases() {
-    poll();
+    pollEvents();
     if (state.closeRequested && state.input.mouse.buttons != 0) {
         // A closed window lets go of the buttons, so that a wait for a release ends.
         state.input.buttonUp(state.input.mouse.buttons, state.input.mouse.x, state.input.mouse.y);

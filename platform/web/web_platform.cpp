@@ -73,9 +73,11 @@ void showFrame() {
     tavlo_web_paint(state.rgba);
 }
 
+}  // namespace
+
 // One poll of the input: handle events and show the screen; when nothing happened, give the
 // browser its turn until an event comes or a few milliseconds pass.
-void poll() {
+void pollEvents() {
     const int handled = handleEvents();
     showFrame();
     if (handled == 0 && state.input.keyCount == 0) {
@@ -88,8 +90,6 @@ void poll() {
 void applyPointerVisibility() {
     tavlo_web_show_pointer(state.shown && state.input.pointerVisible());
 }
-
-}  // namespace
 
 // --- Video ---------------------------------------------------------------------------------
 
@@ -117,38 +117,21 @@ void presentScreen() {
 // --- Keyboard ------------------------------------------------------------------------------
 
 bool keyWaiting() {
-    poll();
+    pollEvents();
     return state.input.keyCount > 0;
 }
 
 uint8_t readKey() {
-    while (state.input.keyCount == 0) poll();
+    while (state.input.keyCount == 0) pollEvents();
     return state.input.takeKey();
 }
 
-// --- Mouse driver --------------------------------------------------------------------------
+// --- Mouse driver (the rest is shared: event_mouse_driver.cpp) ------------------------------
 
-bool resetMouse() {
-    state.input.resetMouse();
-    applyPointerVisibility();
-    return true;
-}
-
-void showPointer() {
-    if (state.input.showPointer()) applyPointerVisibility();
-}
-
-void hidePointer() {
-    if (state.input.hidePointer()) applyPointerVisibility();
-}
-
-MouseState readMouse() {
-    poll();
-    return state.input.readMouse();
-}
+EventInput& eventInput() { return state.input; }
 
 uint16_t readReleases() {
-    poll();
+    pollEvents();
     return state.input.takeReleases();
 }
 
