@@ -59,15 +59,16 @@ bool keepsKingSafe(const Move& move, Square king, bool kingAttacked) {
     const int step = Lines.step[119 + from - king];
     if (step == 0) return true;
     const uint8_t* board = position.board.squares;
-    unsigned square = king;
-    for (square = (square + step) & 0xFF; square != from; square = (square + step) & 0xFF)
+    const auto next = [step](unsigned square) { return (square + step) & 0xFF; };
+    unsigned square = next(king);
+    for (; square != from; square = next(square))
         if (board[square] != 0) return true;  // the line is shut before the square left
-    for (square = (square + step) & 0xFF; isOnBoard(square); square = (square + step) & 0xFF) {
+    const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
+    for (square = next(square); isOnBoard(square); square = next(square)) {
         const PieceId piece = board[square];
         if (piece == 0) continue;
         if (sameSide(piece, move.mover)) return true;
         const uint8_t type = entryOf(piece).type;
-        const bool diagonal = step == 15 || step == -15 || step == 17 || step == -17;
         return !(type == Queen ||
                  (diagonal ? type == Bishop : kindOfType(type) == PieceKind::Rook));
     }
