@@ -1,8 +1,10 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
+#include "engine/attack.h"
 #include "engine/make_move.h"
 #include "engine/search.h"
 #include "engine/wrap16.h"
@@ -114,6 +116,11 @@ SearchResult lastSearchResult() { return rootResult(); }
 
 bool sideToMoveInCheck() { return runEngine(CheckTest | Silent); }
 
+bool sideNotToMoveInCheck() {
+    const PieceId king = kingOf(otherSide(position.gameSideToMove));
+    return isAttacked(entryOf(king).square, king);
+}
+
 uint64_t generatedCount() { return search.generatedCount; }
 
 void setGeneratedLimit(uint64_t count) { search.generatedLimit = count; }
@@ -122,7 +129,7 @@ SearchFigures searchFigures() { return {search.generatedTotal, search.triedTotal
 
 MoveIndex rootBegin() { return search.nodes.parentRecord().listEnd; }
 
-MoveIndex rootEnd() { return rootNode().listEnd; }
+MoveIndex rootEnd() { return std::max(rootBegin(), rootNode().listEnd); }
 
 const Move& rootMove(MoveIndex index) { return moveAt(index); }
 

@@ -3,6 +3,7 @@
 // so that the play loop can read the root node and its list.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
@@ -80,11 +81,12 @@ inline Move& moveAt(MoveIndex index) { return search.arena.records[index]; }
 inline SearchNode& rootNode() { return search.nodes.level(0); }
 
 // The Moves of a node's list: from its parent's listEnd to its own. `node` must be a record
-// of search.nodes below the parent record.
+// of search.nodes below the parent record. A list that generation left unfinished at a king
+// capture (its end below its start) holds no Moves.
 inline std::span<Move> listOf(const SearchNode& node) {
     const SearchNode& parent = (&node)[-1];
-    return {&search.arena.records[parent.listEnd],
-            static_cast<size_t>(node.listEnd - parent.listEnd)};
+    const MoveIndex end = std::max(node.listEnd, parent.listEnd);
+    return {&search.arena.records[parent.listEnd], static_cast<size_t>(end - parent.listEnd)};
 }
 
 // Selects the node's untried Move with the largest orderKey (the later on ties); counts
