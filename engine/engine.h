@@ -112,7 +112,10 @@ void restoreSnapshot(const EngineSnapshot& snapshot);
 // through the rest, every position sound (each slot holding its own kind of piece, pawns off
 // the first and last rank, the side not to move not in check), every record a legal Move of its
 // position that leads to exactly the next one, and every stored en-passant square one that a
-// pawn has just passed. The snapshot's side codes must be side codes. The engine's position is
+// pawn has just passed. The one unsound position taken is the state a mate leaves once the
+// game has handed the turn to the winner: the snapshot's own position, with no record left to
+// replay, the mated side (not to move) sound and without a legal Move. The snapshot's side
+// codes must be side codes. The engine's position is
 // left as it was; its root Moves are not (list them again).
 bool isPlayableGame(const EngineSnapshot& snapshot, std::span<const Move> history,
                     unsigned historyPos);
@@ -143,6 +146,9 @@ SearchResult searchAgain(bool twoPly = false);
 SearchResult lastSearchResult();
 // Whether the king of the side to move stands attacked.
 bool sideToMoveInCheck();
+// Whether the king of the side not to move stands attacked: the turn has passed after a mate,
+// so the side to move could take the king and the root list holds no Moves.
+bool sideNotToMoveInCheck();
 
 // The figures of the last search.
 struct SearchFigures {

@@ -92,10 +92,21 @@ struct Walk {
         return same;
     }
 
-    // The moves that can be replayed first, forward and back again; then back through the
-    // moves played, to the first record. A refusal may leave the position anywhere.
-    bool walk(SideCode side, std::span<const Move> history, unsigned pos) {
+    // Whether `side`, to move, is mated: its position sound and no Move of it legal.
+    bool matedWith(SideCode side) {
         if (!soundWith(side, NoEpSquare)) return false;
+        for (MoveIndex i = rootBegin(); i < rootEnd(); ++i)
+            if (isLegal(moveAt(i))) return false;
+        return true;
+    }
+
+    // The moves that can be replayed first, forward and back again; then back through the
+    // moves played, to the first record. A refusal may leave the position anywhere. After a
+    // mate the game hands the turn to the winner, who could take the king: that position is
+    // taken when nothing is left to replay from it.
+    bool walk(SideCode side, std::span<const Move> history, unsigned pos) {
+        if (!soundWith(side, NoEpSquare) && !(pos == history.size() && matedWith(otherSide(side))))
+            return false;
         for (unsigned i = pos; i < history.size(); ++i) {
             const Move& record = history[i];
             const uint8_t ep = i > 0 ? epSquareAfter(history[i - 1]) : record.prevEpSquare;

@@ -166,9 +166,10 @@ PlayStep record() {
     return PlayStep::NextTurn;
 }
 
-// The side to move has no legal Move: checkmate or stalemate. Nothing is played; the turn passes.
+// The side to move has no legal Move: checkmate or stalemate, or the turn has passed to the
+// side that mated, which could take the king. Nothing is played; the turn passes.
 PlayStep gameEnd() {
-    if (sideToMoveInCheck()) {
+    if (sideToMoveInCheck() || sideNotToMoveInCheck()) {
         showMessage("Matto !!!!");
         mateFanfare();
     } else {

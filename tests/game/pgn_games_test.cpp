@@ -206,6 +206,20 @@ INSTANTIATE_TEST_SUITE_P(Fens, SavedPositionTest,
                                            "8/2P5/Q7/7k/8/1B1N4/5PPP/2Q3KR w - - 0 1",
                                            "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1"));
 
+// After a mate the engine asked to move for the mated side passes the turn to the winner: the
+// game saved there ends with the mating move and the result.
+TEST_F(GameTest, AGameSavedAfterTheMatedSidePassedEndsWithTheMate) {
+    clickMoves({"f2f3", "e7e5", "g2g4", "d8h4"});
+    typeKey(13);
+    typeKey('S');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(gameSideToMove(), BlackToMove);
+    const CommandRun run = runTool(std::string("pgn ") + savedGameName(game.play.fileNumber).text);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(movetextOf(run.out), "1. f3 e5 2. g4 Qh4# 0-1\n\n");
+    EXPECT_EQ(tagOf(run.out, "Result"), "0-1");
+}
+
 // After a mate or stalemate the game passes the turn, and the side that gave it may move
 // again: PGN cannot write that.
 TEST_F(GameTest, AGameInWhichASideMovesTwiceInARowIsRefused) {
