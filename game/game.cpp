@@ -2,8 +2,8 @@
 
 namespace tavlo {
 
-Game game = {{}, {}, {}, InitialMoveLine};
+Game game = {{}, {}, {}, InitialMoveLine, false};
 
-void resetGame() { game = Game{{}, {}, {}, InitialMoveLine}; }
+void resetGame() { game = Game{{}, {}, {}, InitialMoveLine, false}; }
 
 }  // namespace tavlo

@@ -12,8 +12,9 @@ namespace tavlo {
 struct Game {
     GameHistory history;
     PlayState play;
-    CommandFlags flags;  // 0 at program start, kept across games
-    MoveLine moveLine;   // kept across games
+    CommandFlags flags;    // 0 at program start, kept across games
+    MoveLine moveLine;     // kept across games
+    bool recordPieceLost;  // the last append to the record file failed
 };
 extern Game game;
 

@@ -1,6 +1,7 @@
 #include "game/record_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -31,6 +32,7 @@ bool appendWhole(const char* bytes, size_t count) {
 
 bool appendToRecordFile(const char* bytes, size_t count) {
     const bool written = appendWhole(bytes, count);
+    game.recordPieceLost = !written;
     if (!written) errorSound();
     return written;
 }
@@ -38,10 +40,18 @@ bool appendToRecordFile(const char* bytes, size_t count) {
 void recordPairStart() { appendToRecordFile(game.moveLine.text, 15); }
 
 void recordMoveToFile(const Move& move) {
-    if (sideOf(move.mover) == WhiteToMove)
+    if (sideOf(move.mover) == WhiteToMove) {
         recordPairStart();
-    else
+    } else if (!game.recordPieceLost) {
         appendToRecordFile(game.moveLine.text + 15, 9);
+    } else {
+        // The line Black's move would end lost its start: the move begins a line of its own,
+        // its number and a blank White field, as a pair that Black begins.
+        char line[24];
+        std::memcpy(line, game.moveLine.text, sizeof line);
+        std::memset(line + MoveLineWhiteOffset, ' ', MoveLineBlackOffset - MoveLineWhiteOffset);
+        appendToRecordFile(line, sizeof line);
+    }
 }
 
 }  // namespace tavlo

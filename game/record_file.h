@@ -17,7 +17,9 @@ bool appendToRecordFile(const char* bytes, size_t count);
 // Appends the start of the move line's pair: the line break, number and White's move (15 bytes).
 void recordPairStart();
 // Appends the move line's newest part: after White's move the line break, number and White's
-// move (15 bytes); after Black's a space and Black's move (9 bytes).
+// move (15 bytes); after Black's a space and Black's move (9 bytes), or, when the last piece
+// could not be written, the line break, number, a blank White field and Black's move, so that
+// no line holds a move of another pair.
 void recordMoveToFile(const Move& move);
 
 }  // namespace tavlo

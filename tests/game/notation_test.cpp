@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -133,6 +134,20 @@ TEST_F(RecordTest, APieceThatDoesNotFitOnTheDiskLeavesTheFileAtItsFormerLength) 
     EXPECT_EQ(std::string(file.begin(), file.end()), "old\r\n");
     EXPECT_EQ(countErrorSounds(), 1u);
     EXPECT_EQ(typeOn("e4"), WhitePawn);
+}
+
+TEST_F(RecordTest, AfterWhitesPieceWasLostBlacksMoveStartsALineOfItsOwn) {
+    clickMoves({"e2e4", "e7e5", "g1f3"});
+    std::optional<FileSizeLimit> full;  // a disk full while White's first move is recorded
+    runGame([&](PlayStep step) {
+        if (step == PlayStep::Record && game.history.historyPos == 0) full.emplace(2);
+        if (step == PlayStep::NextTurn) full.reset();
+    });
+    const Bytes file = readFile(RecordFileName);
+    const std::string expected =
+        "\r\n" + ("\r\n001. " + std::string(9, ' ') + "Pe7-e5  ") + "\r\n002. Cg1-f3  ";
+    EXPECT_EQ(std::string(file.begin(), file.end()), expected);
+    EXPECT_EQ(countErrorSounds(), 1u);
 }
 
 TEST_F(RecordTest, AWriteOnlyRecordFileIsAppendedTo) {
