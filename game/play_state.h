@@ -37,7 +37,8 @@ struct PlayState {
     uint8_t playFlags;
     PieceId selectedPiece;  // chosen by the user's first click, 0 when none
     uint16_t moveNumber;    // shown in the move line
-    uint16_t fileNumber;    // number of the last saved-game file used
+    uint16_t fileNumber;    // number of the last saved-game file saved or loaded
+    bool fileJustSaved;     // that file was saved, not loaded: the next load reads it
     Move playMove;          // the Move that Play and Record work on (a copy)
 };
 

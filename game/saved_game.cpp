@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/engine.h"
 #include "game/game.h"
@@ -48,6 +50,7 @@ bool saveGame() {
         errno = 0;
         if (writeNewSavedGameFile(savedGameName(number).text, savedGameArea.image)) {
             game.play.fileNumber = number;
+            game.play.fileJustSaved = true;
             return true;
         }
         if (errno != EEXIST) break;  // a name taken steps on; any other failure ends the save
@@ -57,17 +60,23 @@ bool saveGame() {
 }
 
 bool loadGame() {
-    if (game.play.fileNumber == 0) game.play.fileNumber = 1;
-    const SavedGameName name = savedGameName(game.play.fileNumber);
-    ++game.play.fileNumber;
-    if (!readSavedGameFile(name.text, savedGameArea.image) ||
-        !isAcceptableSavedGame(savedGameArea.image)) {
-        --game.play.fileNumber;
-        errorSound();
-        return false;
+    // Right after a save its own file, else the next file there is: a missing number is passed
+    // over, and a refused file still counts as read, so that the next load goes on past it.
+    uint16_t number = game.play.fileJustSaved ? game.play.fileNumber : game.play.fileNumber + 1;
+    for (int tries = 0; tries < SavedGameNames; ++tries, ++number) {
+        const SavedGameName name = savedGameName(number);
+        std::error_code error;
+        if (!std::filesystem::exists(name.text, error) && !error) continue;
+        game.play.fileNumber = number;
+        game.play.fileJustSaved = false;
+        if (!readSavedGameFile(name.text, savedGameArea.image) ||
+            !isAcceptableSavedGame(savedGameArea.image))
+            break;
+        takeSavedGame(savedGameArea.image);
+        return true;
     }
-    takeSavedGame(savedGameArea.image);
-    return true;
+    errorSound();
+    return false;
 }
 
 }  // namespace tavlo

@@ -16,8 +16,10 @@ void takeSavedGame(const SavedGame& image);
 // fails, plays the error sound and leaves fileNumber and every file as they were. Answers
 // whether it was saved.
 bool saveGame();
-// Reads the saved-game file of fileNumber (then one higher). A missing, short, long or
-// inconsistent file plays the error sound and leaves the game exactly as it was.
+// Reads the file just saved, or else the first saved-game file after fileNumber that exists
+// (wrapping after save.999), and sets fileNumber to it. A short, long or inconsistent file plays
+// the error sound and leaves the game exactly as it was; so does finding no file, which leaves
+// fileNumber as well.
 bool loadGame();
 
 }  // namespace tavlo

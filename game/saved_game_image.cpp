@@ -1,6 +1,12 @@
 #include "game/saved_game_image.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -17,6 +23,40 @@ void put16(uint8_t (&bytes)[2], uint16_t value) {
 }
 uint16_t get16(const uint8_t (&bytes)[2]) {
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, bytes, size);
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        bytes += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The mode an ordinary new file gets (mkstemp's is private to the owner).
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+// Gives the file `from` the name `to`, which must be free: a link, which fails when the name
+// exists, so no file is ever replaced. A file system without hard links (a browser's) gets a
+// rename once the name is seen to be free: there the program is the only writer.
+bool takeNewName(const char* from, const char* to) {
+    if (link(from, to) == 0) return true;
+    if (errno != EMLINK && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+    if (access(to, F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from, to) == 0;
 }
 
 uint16_t historyOffset(uint16_t index) {
@@ -108,12 +148,24 @@ bool readSavedGameFile(const char* fileName, SavedGame& image) {
 }
 
 bool writeNewSavedGameFile(const char* fileName, const SavedGame& image) {
-    std::FILE* file = std::fopen(fileName, "wbx");
-    if (file == nullptr) return false;
-    bool written = std::fwrite(&image, 1, sizeof image, file) == sizeof image;
-    if (std::fclose(file) != 0) written = false;
-    if (!written) std::remove(fileName);
-    return written;
+    // The image goes whole into a temporary file beside the new one, which only then takes the
+    // name. A run killed midway leaves at most the temporary file, never a torn save.
+    char temporary[PATH_MAX];
+    if (std::snprintf(temporary, sizeof temporary, "%s.XXXXXX", fileName) >=
+        static_cast<int>(sizeof temporary)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    const int fd = mkstemp(temporary);
+    if (fd < 0) return false;
+    bool whole =
+        writeAll(fd, &image, sizeof image) && fchmod(fd, newFileMode()) == 0 && fsync(fd) == 0;
+    whole = close(fd) == 0 && whole;
+    whole = whole && takeNewName(temporary, fileName);
+    const int error = errno;
+    unlink(temporary);  // gone already after a rename
+    errno = error;
+    return whole;
 }
 
 }  // namespace tavlo

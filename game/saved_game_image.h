@@ -83,8 +83,8 @@ bool isAcceptableSavedGame(const SavedGame& image);
 
 // Reads a file that holds exactly one image (neither a byte less nor one more).
 bool readSavedGameFile(const char* fileName, SavedGame& image);
-// Creates the file, which must not exist yet, and writes the whole image into it; a file that
-// could not be written whole is removed again. On failure errno says why (EEXIST: the name is
+// Creates the file, which must not exist yet, holding the whole image, or leaves no file at
+// all, even when the program is killed midway. On failure errno says why (EEXIST: the name is
 // taken).
 bool writeNewSavedGameFile(const char* fileName, const SavedGame& image);
 

@@ -188,7 +188,7 @@ TEST_F(CommandsTest, LoadWithoutAFileIsRefusedAndTheGameGoesOn) {
         }
     });
     EXPECT_EQ(errors(), 1u);
-    EXPECT_EQ(game.play.fileNumber, 1);
+    EXPECT_EQ(game.play.fileNumber, 0);
     EXPECT_EQ(game.history.historyPos, 2);
     EXPECT_EQ(typeOn("e5"), BlackPawn);
 }
@@ -204,7 +204,7 @@ TEST_F(CommandsTest, SaveTwiceThenLoadReadsTheSecondFile) {
     EXPECT_TRUE(fileExists("save.001"));
     EXPECT_TRUE(fileExists("save.002"));
     EXPECT_EQ(errors(), 0u);
-    EXPECT_EQ(game.play.fileNumber, 3);
+    EXPECT_EQ(game.play.fileNumber, 2);
     EXPECT_EQ(game.history.historyPos, 2);
     EXPECT_EQ(typeOn("f3"), NoPiece);
     EXPECT_EQ(typeOn("e5"), BlackPawn);

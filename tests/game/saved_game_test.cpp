@@ -2,8 +2,12 @@
 // whole, consistent game, and saves that fail without destroying an earlier file.
 #include "game/saved_game.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <ostream>
@@ -13,6 +17,7 @@
 #include "game/game_history.h"
 #include "game/main_loop.h"
 #include "game/notation.h"
+#include "game/play_loop.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/effect_counts.h"
 #include "ui/board_view.h"
@@ -285,7 +290,7 @@ TEST_F(SavedGameTest, ASaveStepsOverEarlierFilesAndALoadReadsTheFileJustWritten)
     EXPECT_EQ(readFile("save.002")[squareOf("e4")], 0xBC);
     EXPECT_EQ(readFile("save.003").size(), 8614u);
     EXPECT_EQ(pieceOn("d4"), 0);  // the initial position again
-    EXPECT_EQ(game.play.fileNumber, 4);
+    EXPECT_EQ(game.play.fileNumber, 3);
 }
 
 TEST_F(SavedGameTest, WhenEveryNameIsTakenASaveIsRefusedAndWritesNothing) {
@@ -305,6 +310,67 @@ TEST_F(SavedGameTest, ASaveThatCannotBeWrittenWholeLeavesNoFile) {
     EXPECT_EQ(countErrorSounds(), 1u);
     EXPECT_EQ(game.play.fileNumber, 0);
     EXPECT_FALSE(fileExists("save.001"));
+}
+
+TEST_F(SavedGameTest, ASaveKilledMidwayLeavesNoSavedGame) {
+    static SavedGame image;
+    fillSavedGame(image);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The file size limit's signal ends the process at the 8192nd byte, as a kill would.
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{8192, 8192};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeNewSavedGameFile("save.001", image);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(fileExists("save.001"));
+    typeKey('C');  // the temporary file left beside it is no saved game
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(countErrorSounds(), 1u);
+}
+
+TEST_F(SavedGameTest, SaveLoadSaveWritesTheNextNumber) {
+    typeKey('S');
+    typeKey('C');
+    typeKey('S');
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(countErrorSounds(), 0u);
+    EXPECT_TRUE(fileExists("save.001"));
+    EXPECT_TRUE(fileExists("save.002"));
+    EXPECT_FALSE(fileExists("save.003"));
+}
+
+// Each file's level tells which one a load read: missing numbers are passed over, a torn file
+// is refused with the error sound and passed over by the next load, and the numbers wrap.
+TEST_F(SavedGameTest, RepeatedLoadsReachEveryGoodSave) {
+    writePositionFile("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 3, 2);
+    writePositionFile("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 5, 4);
+    Bytes torn = readFile("save.004");
+    torn.resize(8192);
+    writeFile("save.005", torn);
+    writePositionFile("4k3/8/8/8/8/8/8/4K3 w - - 0 1", 7, 998);
+    struct Load {
+        uint16_t fileNumber;
+        uint8_t level;
+        uint32_t errors;
+    };
+    // After save.999 and save.000 the count goes on: 1002 names save.002.
+    const Load expected[] = {{2, 3, 0}, {4, 5, 0}, {5, 5, 1}, {998, 7, 1}, {1002, 3, 1}};
+    startGame();
+    PlayStep step = runSteps(PlayStep::Start, [](PlayStep s) { return s == PlayStep::Poll; });
+    for (const Load& load : expected) {
+        typeKey('C');
+        step = runSteps(step, [](PlayStep s) { return s == PlayStep::Input; });
+        EXPECT_EQ(game.play.fileNumber, load.fileNumber);
+        EXPECT_EQ(searchLevel(), load.level);
+        EXPECT_EQ(countErrorSounds(), load.errors);
+        step = runStep(step);
+    }
 }
 
 // A game of every kind of move, saved, loaded, taken back to its start and replayed.
@@ -335,15 +401,15 @@ TEST_F(SavedGameTest, AGameOfEveryKindOfMoveLoadsAndPlaysBackAndForth) {
 }
 
 // A game of 80 engine moves with 10 taken back, saved by an earlier build: loaded, taken back
-// and replayed, answered by the engine, listed and saved again, it leaves the record file and
-// the saved game that build left, byte for byte.
+// and replayed, answered by the engine, listed and saved again (into the next number, save.002),
+// it leaves the record file and the saved game that build left, byte for byte.
 TEST_F(SavedGameTest, AGameSavedByAnEarlierBuildPlaysOnAlike) {
     const std::string fixtures = TAVLO_GAME_FIXTURES;
     writeFile("save.001", readFile(fixtures + "/engine_game.sav"));
     headless::typeKeys("C<<<<>>>>>>MX  \x1bS");
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(readFile("mosse.txt"), readFile(fixtures + "/engine_game_played_on.txt"));
-    EXPECT_EQ(readFile("save.003"), readFile(fixtures + "/engine_game_played_on.sav"));
+    EXPECT_EQ(readFile("save.002"), readFile(fixtures + "/engine_game_played_on.sav"));
 }
 
 TEST_F(SavedGameTest, ALoadedGameNumbersItsMovesOn) {
