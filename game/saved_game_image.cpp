@@ -126,6 +126,10 @@ bool isAcceptableSavedGame(const SavedGame& image) {
     if (image.searchLevel < MinSearchLevel || image.searchLevel > MaxSearchLevel) return false;
     const auto isSide = [](uint8_t side) { return side == WhiteToMove || side == BlackToMove; };
     if (!isSide(image.gameSideToMove) || !isSide(image.sideToMove)) return false;
+    // The game's balance of material and squares never reaches the values of a mate, which
+    // would make the search take a stalemate for one.
+    const auto drawScore = static_cast<int16_t>(get16(image.drawScore));
+    if (drawScore <= -MateThreshold || drawScore >= MateThreshold) return false;
     // The weights are a constant table, stored only to keep the image's layout.
     if (std::memcmp(&image.mobilityWeights, &InitialMobilityWeights, sizeof(MobilityWeights)) != 0)
         return false;

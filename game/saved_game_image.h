@@ -77,7 +77,9 @@ void fillSavedGame(SavedGame& image, const EngineSnapshot& engine, const GameHis
                    const CommandFlags& flags, uint8_t boardFlipped);
 // The engine's part of the image.
 void engineOfImage(const SavedGame& image, EngineSnapshot& engine);
-// Whether the image is a whole, consistent game that can be taken in. The engine's root Moves
+// Whether the image is a whole, consistent game that can be taken in: its end mark, a level
+// of the game, side codes, the constant weights, history offsets in order, a drawScore short
+// of the mate values, and a game the engine can play. The engine's root Moves
 // are left unlisted (list them again).
 bool isAcceptableSavedGame(const SavedGame& image);
 

@@ -273,6 +273,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"LevelOne", [](Bytes& b) { b[8611] = 1; }},
         BadFile{"LevelThirteen", [](Bytes& b) { b[8611] = 13; }},
         BadFile{"SideCodeUnknown", [](Bytes& b) { b[8593] = 0x40; }},
+        // A balance the search would read as a mate, or below every value.
+        BadFile{"DrawScoreOfAMateGiven", [](Bytes& b) { put16(b, 8609, 32754); }},
+        BadFile{"DrawScoreOfAMateSuffered", [](Bytes& b) { put16(b, 8609, 0x8001); }},
+        BadFile{"DrawScoreLowest", [](Bytes& b) { put16(b, 8609, 0x8000); }},
         BadFile{"CastlingBitsUnknown", [](Bytes& b) { b[8597] = 0x01; }}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
