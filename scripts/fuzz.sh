@@ -16,13 +16,14 @@ out="${TAVLO_FUZZ_DIR:-$PWD/build/fuzz}"
 # tests/fuzz/<name>.dict, when there is one, is its dictionary.
 #   load_bmp, image_cache: a BMP with big rows, a full cache file.
 #   fen: a FEN with room for spaces. uci: a session of a few dozen commands.
-#   saved_game: exactly one saved-game image.
+#   saved_game: exactly one saved-game image. game_keys: a few hundred keys and clicks.
 targets=(
   "load_bmp     8192"
   "image_cache  62000"
   "fen          256"
   "uci          1024"
   "saved_game   8614"
+  "game_keys    512"
 )
 
 chosen=()
