@@ -1,7 +1,9 @@
 #include "ui/image_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include "platform/headless/headless.h"
@@ -78,9 +80,12 @@ TEST_F(ImageStoreTest, FirstStartLoadsEveryBmpInOrderAndWritesTheCache) {
               display.images.store.directory[23].dataOffset + 1152);
 
     EXPECT_EQ(display.images.fillPosition, end);
+    // The store's bytes, then the trailer: its tag and the length of what it signs.
     Bytes cache = readFile("tavlo.dat");
-    EXPECT_EQ(cache.size(), end);
-    EXPECT_EQ(cache, storeCopy(end));
+    ASSERT_EQ(cache.size(), end + CacheTrailerSize);
+    EXPECT_EQ(Bytes(cache.begin(), cache.begin() + end), storeCopy(end));
+    EXPECT_EQ(Bytes(cache.begin() + end, cache.begin() + end + 8),
+              withField32(Bytes{'T', 'V', 'L', '1', 0, 0, 0, 0}, 4, end));
 }
 
 TEST_F(ImageStoreTest, SecondStartReadsOnlyTheCache) {
@@ -171,7 +176,7 @@ TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndTheCacheKeepsTheGaps) {
     for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
     EXPECT_EQ(display.images.store.directory[25].dataOffset, offsets[25]);
     EXPECT_EQ(display.images.fillPosition, end);
-    EXPECT_EQ(readFile("tavlo.dat").size(), end);
+    EXPECT_EQ(readFile("tavlo.dat").size(), end + CacheTrailerSize);
 
     resetDisplay();
     EXPECT_EQ(loadImages(), 0u);
@@ -182,7 +187,7 @@ TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndTheCacheKeepsTheGaps) {
 TEST_F(ImageStoreTest, NoBmpFilesAtAll) {
     TempCwd cwd;
     EXPECT_EQ(loadImages(), 1u + NamedImageCount + GlyphCount);
-    EXPECT_EQ(readFile("tavlo.dat"), Bytes(DirectorySize, 0));
+    EXPECT_EQ(readFile("tavlo.dat").size(), DirectorySize + CacheTrailerSize);
 }
 
 TEST_F(ImageStoreTest, ACacheThatCannotBeWrittenSoundsAndTheImagesStay) {
@@ -318,8 +323,9 @@ TEST_F(ImageStoreTest, ImagesUpToTheLimitsAreAccepted) {
     EXPECT_TRUE(entryIsEmpty(42));
 }
 
-// A cache file that does not hold what its directory describes is treated as missing: one
-// failure, the images come from the BMP files, and the cache is written again.
+// A cache file that this program did not write whole, or that does not hold what its directory
+// describes, is treated as missing: one failure, the images come from the BMP files, and the
+// cache is written again.
 struct BadCache {
     const char* name;
     std::function<void(Bytes&)> spoil;
@@ -352,6 +358,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadCacheTest,
     ::testing::Values(
         BadCache{"Empty", [](Bytes& c) { c.clear(); }},
+        BadCache{"AllZero", [](Bytes& c) { c.assign(c.size(), 0); }},
+        BadCache{"AZeroDirectoryAlone", [](Bytes& c) { c.assign(DirectorySize, 0); }},
+        BadCache{"ZeroDirectoryOfTheRightLength",
+                 [](Bytes& c) { std::fill(c.begin(), c.begin() + DirectorySize, 0); }},
+        BadCache{"OneDirectoryByteChanged",
+                 [](Bytes& c) { c[SlotLogo * sizeof(ImageEntry)] ^= 8; }},
+        BadCache{"OnePixelByteChanged", [](Bytes& c) { c[DirectorySize + 500] ^= 0x40; }},
+        BadCache{"OneTrailerByteChanged", [](Bytes& c) { c.back() ^= 1; }},
+        BadCache{"WithoutTheTrailer", [](Bytes& c) { c.resize(c.size() - CacheTrailerSize); }},
+        BadCache{"OneByteMore", [](Bytes& c) { c.push_back(0); }},
         BadCache{"ShorterThanTheDirectory", [](Bytes& c) { c.resize(1000); }},
         BadCache{"OneByteShort", [](Bytes& c) { c.pop_back(); }},
         BadCache{"EntryPastTheData",
@@ -370,6 +386,21 @@ INSTANTIATE_TEST_SUITE_P(
                      setEntry(c, SlotGlyphBase + 1, 6, static_cast<uint16_t>(c.size() - 15));
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The directory is checked behind the trailer too.
+TEST_F(ImageStoreTest, ASignedCacheWithAnEntryPastItsDataIsTreatedAsMissing) {
+    TempCwd cwd;
+    writeAssets();
+    loadImages();
+    const Bytes goodStore = storeCopy(ImageStoreSize);
+    display.images.store.directory[SlotWhitePieces].dataOffset =
+        static_cast<uint16_t>(display.images.fillPosition - 100);
+    ASSERT_TRUE(writeImageCache());
+
+    resetDisplay();
+    EXPECT_EQ(loadImages(), 1u);
+    EXPECT_EQ(storeCopy(ImageStoreSize), goodStore);
+}
 
 TEST_F(ImageStoreTest, ABadCacheLeavesNoTraceInSlotsWithoutFiles) {
     TempCwd cwd;
