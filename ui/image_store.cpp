@@ -203,9 +203,17 @@ bool writeImageCache() {
 uint16_t loadImages() {
     display.images.fillPosition = DirectorySize;
     if (readImageCache()) return 0;
-    uint16_t failures = static_cast<uint16_t>(1 + loadBmpFiles());  // the cache, each refused file
-    if (!writeImageCache()) ++failures;
+    const uint16_t refused = loadBmpFiles();
+    uint16_t failures = static_cast<uint16_t>(1 + refused);  // the cache, each refused file
+    if (refused == 0 && !writeImageCache()) ++failures;
     return failures;
+}
+
+bool imagesAvailable() {
+    display.images.fillPosition = DirectorySize;
+    const bool found = readImageCache() || loadBmpFiles() < NamedImageCount + GlyphCount;
+    resetImages();
+    return found;
 }
 
 }  // namespace tavlo

@@ -96,9 +96,14 @@ constexpr uint16_t SlotBlackPieces = 30;  // the same six
 constexpr uint16_t SlotGlyphBase = 36;    // the glyph of character code n is in slot 36 + n
 
 // Fills the whole store: from the cache if it can be read, otherwise from the BMP files, after
-// which the cache is written. Answers how many steps failed (the cache read, each refused file,
-// the cache write), each of which the caller signals with the error sound.
+// which the cache is written if every file was loaded (a partial set is never cached, so a
+// missing picture is looked for again at the next start). Answers how many steps failed (the
+// cache read, each refused file, the cache write), each of which the caller signals with the
+// error sound.
 uint16_t loadImages();
+// Whether loadImages would find any picture at all: a trusted cache or one BMP file that loads.
+// Leaves the store empty, as at program start.
+bool imagesAvailable();
 // What became of one BMP file.
 enum class BmpStatus : uint8_t { Loaded, Refused };
 // Decodes one BMP file into the slot and appends its pixels at fillPosition. Only what the store

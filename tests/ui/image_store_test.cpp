@@ -165,29 +165,73 @@ TEST_F(ImageStoreTest, PixelsAreReadFromTheHeaderOffsetWhateverElseItSays) {
     EXPECT_EQ(Bytes(b, b + 4), Bytes(a, a + 4));
 }
 
-TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndTheCacheKeepsTheGaps) {
+// A partial set of pictures is never cached: every start loads the BMP files again, and a
+// picture put back is found at once.
+TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndNoCache) {
     TempCwd cwd;
     const std::vector<uint16_t> skip = {SlotWhitePieces, SlotLogo, SlotGlyphBase + 14};
     writeAssets(skip);
-    EXPECT_EQ(loadImages(), 1u + skip.size());
-
     uint32_t end = 0;
     std::vector<uint16_t> offsets = expectedOffsets(skip, end);
-    for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
-    EXPECT_EQ(display.images.store.directory[25].dataOffset, offsets[25]);
-    EXPECT_EQ(display.images.fillPosition, end);
-    EXPECT_EQ(readFile("tavlo.dat").size(), end + CacheTrailerSize);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        resetDisplay();
+        EXPECT_EQ(loadImages(), 1u + skip.size());
+        for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
+        EXPECT_EQ(display.images.store.directory[25].dataOffset, offsets[25]);
+        EXPECT_EQ(display.images.fillPosition, end);
+        EXPECT_FALSE(fileExists("tavlo.dat"));
+    }
 
+    writeAssets();
     resetDisplay();
-    EXPECT_EQ(loadImages(), 0u);
-    for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
-    EXPECT_EQ(display.images.store.directory[25].dataOffset, offsets[25]);
+    EXPECT_EQ(loadImages(), 1u);
+    EXPECT_EQ(display.images.store.directory[SlotLogo].width, 64);
+    EXPECT_TRUE(fileExists("tavlo.dat"));
 }
 
 TEST_F(ImageStoreTest, NoBmpFilesAtAll) {
     TempCwd cwd;
     EXPECT_EQ(loadImages(), 1u + NamedImageCount + GlyphCount);
-    EXPECT_EQ(readFile("tavlo.dat").size(), DirectorySize + CacheTrailerSize);
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path()));
+}
+
+// Whether the game has any picture to show, asked before it opens its window.
+TEST_F(ImageStoreTest, ImagesAvailableOnlyWithAPictureToShow) {
+    Bytes goodCache;
+    {
+        TempCwd cwd;
+        writeAssets();
+        loadImages();
+        goodCache = readFile("tavlo.dat");
+    }
+    const struct {
+        const char* name;
+        std::function<void()> files;
+        bool available;
+    } cases[] = {
+        {"NothingAtAll", [] {}, false},
+        {"OnlyTheLastGlyph", [] { writeFile("txt001.bmp", bmp1(8, [](int) { return 1; })); }, true},
+        {"OnlyATrustedCache", [&] { writeFile("tavlo.dat", goodCache); }, true},
+        {"OnlyAZeroFilledCache", [] { writeFile("tavlo.dat", Bytes(DirectorySize, 0)); }, false},
+        {"OnlyFilesThatAreNoBmp",
+         [] {
+             writeFile("p_su.bmp", Bytes(200, 0));
+             writeFile("txt065.bmp", Bytes{'B', 'M'});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempCwd cwd;
+        resetDisplay();
+        c.files();
+        const auto files = std::distance(std::filesystem::directory_iterator(cwd.path()), {});
+        EXPECT_EQ(imagesAvailable(), c.available);
+        // Nothing is kept or written: the game loads its pictures as usual afterwards.
+        EXPECT_EQ(storeCopy(ImageStoreSize), Bytes(ImageStoreSize, 0));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cwd.path()), {}), files);
+    }
 }
 
 TEST_F(ImageStoreTest, ACacheThatCannotBeWrittenSoundsAndTheImagesStay) {
