@@ -305,13 +305,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadBmp{"FourBitRowsCutShort",
                [] {
                    Bytes b = good4();
-                   b.resize(b.size() - 3);
+                   b.erase(b.end() - 3, b.end());
                    return b;
                }},
         BadBmp{"OneBitRowsCutShort",
                [] {
                    Bytes b = good1();
-                   b.resize(b.size() - 1);
+                   b.pop_back();
                    return b;
                }},
         BadBmp{"SignatureBA", [] { return withSignature(good4(), 'B', 'A'); }},
@@ -410,7 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](Bytes& c) { c[SlotLogo * sizeof(ImageEntry)] ^= 8; }},
         BadCache{"OnePixelByteChanged", [](Bytes& c) { c[DirectorySize + 500] ^= 0x40; }},
         BadCache{"OneTrailerByteChanged", [](Bytes& c) { c.back() ^= 1; }},
-        BadCache{"WithoutTheTrailer", [](Bytes& c) { c.resize(c.size() - CacheTrailerSize); }},
+        BadCache{"WithoutTheTrailer",
+                 [](Bytes& c) { c.erase(c.end() - CacheTrailerSize, c.end()); }},
         BadCache{"OneByteMore", [](Bytes& c) { c.push_back(0); }},
         BadCache{"ShorterThanTheDirectory", [](Bytes& c) { c.resize(1000); }},
         BadCache{"OneByteShort", [](Bytes& c) { c.pop_back(); }},
