@@ -97,6 +97,24 @@ bool decodeBmp(std::FILE* file, uint16_t slot) {
     return true;
 }
 
+constexpr uint8_t CacheTag[4] = {'T', 'V', 'L', '1'};
+
+// FNV-1a, 32 bits.
+uint32_t checksumOf(const uint8_t* bytes, uint32_t length) {
+    uint32_t hash = 2166136261u;
+    for (uint32_t i = 0; i < length; ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+}
+
+// The trailer of the store's first `length` bytes.
+CacheTrailer trailerOf(uint32_t length) {
+    CacheTrailer trailer{};
+    std::memcpy(trailer.tag, CacheTag, sizeof CacheTag);
+    trailer.length = length;
+    trailer.checksum = checksumOf(storeBytes(), length);
+    return trailer;
+}
+
 // Whether every loaded entry of a cache of `length` bytes points at data inside it.
 bool cacheIsConsistent(uint32_t length) {
     if (length < DirectorySize) return false;
@@ -106,6 +124,31 @@ bool cacheIsConsistent(uint32_t length) {
         if (entry.dataOffset < DirectorySize || entry.dataOffset + size > length) return false;
     }
     return true;
+}
+
+// Reads the open cache file into the store and answers whether this program wrote it whole:
+// the store's bytes, their trailer, and nothing after it.
+bool readCacheFile(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file);
+    if (size < DirectorySize + CacheTrailerSize || size > ImageStoreSize + CacheTrailerSize)
+        return false;
+    const auto length = static_cast<uint32_t>(size - CacheTrailerSize);
+    CacheTrailer trailer{};
+    std::rewind(file);
+    if (std::fread(storeBytes(), 1, length, file) != length ||
+        std::fread(&trailer, 1, sizeof trailer, file) != sizeof trailer)
+        return false;
+    const CacheTrailer expected = trailerOf(length);
+    return std::memcmp(&trailer, &expected, sizeof trailer) == 0 && cacheIsConsistent(length);
+}
+
+// Loads every picture file; answers how many were refused.
+uint16_t loadBmpFiles() {
+    uint16_t refused = 0;
+    for (const NamedImage& image : ImageLoadOrder)
+        if (loadBmp(image.fileName, image.slot) == BmpStatus::Refused) ++refused;
+    return static_cast<uint16_t>(refused + loadGlyphs());
 }
 
 }  // namespace
@@ -135,10 +178,9 @@ uint16_t loadGlyphs() {
 bool readImageCache() {
     std::FILE* file = std::fopen(CacheFileName, "rb");
     if (file == nullptr) return false;
-    size_t length = std::fread(storeBytes(), 1, ImageStoreSize, file);
-    bool failed = std::ferror(file) != 0;
+    const bool trusted = readCacheFile(file);
     std::fclose(file);
-    if (failed || !cacheIsConsistent(static_cast<uint32_t>(length))) {
+    if (!trusted) {
         // What was read cannot be trusted: start from an empty store, as at the first start.
         std::memset(&display.images.store, 0, sizeof display.images.store);
         return false;
@@ -149,8 +191,10 @@ bool readImageCache() {
 bool writeImageCache() {
     std::FILE* file = std::fopen(CacheFileName, "wb");
     if (file == nullptr) return false;
-    bool written = std::fwrite(storeBytes(), 1, display.images.fillPosition, file) ==
-                   display.images.fillPosition;
+    const uint16_t length = display.images.fillPosition;
+    const CacheTrailer trailer = trailerOf(length);
+    bool written = std::fwrite(storeBytes(), 1, length, file) == length &&
+                   std::fwrite(&trailer, 1, sizeof trailer, file) == sizeof trailer;
     if (std::fclose(file) != 0) written = false;
     if (!written) std::remove(CacheFileName);  // no part of a cache is left to be read
     return written;
@@ -159,12 +203,17 @@ bool writeImageCache() {
 uint16_t loadImages() {
     display.images.fillPosition = DirectorySize;
     if (readImageCache()) return 0;
-    uint16_t failures = 1;  // the cache
-    for (const NamedImage& image : ImageLoadOrder)
-        if (loadBmp(image.fileName, image.slot) == BmpStatus::Refused) ++failures;
-    failures = static_cast<uint16_t>(failures + loadGlyphs());
-    if (!writeImageCache()) ++failures;
+    const uint16_t refused = loadBmpFiles();
+    uint16_t failures = static_cast<uint16_t>(1 + refused);  // the cache, each refused file
+    if (refused == 0 && !writeImageCache()) ++failures;
     return failures;
+}
+
+bool imagesAvailable() {
+    display.images.fillPosition = DirectorySize;
+    const bool found = readImageCache() || loadBmpFiles() < NamedImageCount + GlyphCount;
+    resetImages();
+    return found;
 }
 
 }  // namespace tavlo

@@ -1,7 +1,8 @@
 // The image store: one fixed area holding the decoded pictures of the program (button faces,
 // text-box and side-bar pieces, the logo, the squares, the pieces and the font glyphs). Images
 // come from BMP files in the current directory the first time and from the cache file
-// "tavlo.dat" afterwards. The store is a byte-exact area that the cache file copies as it is.
+// "tavlo.dat" afterwards. The store is a byte-exact area that the cache file copies as it is,
+// followed by a signature (CacheTrailer).
 #pragma once
 
 #include <bit>
@@ -44,6 +45,20 @@ struct ImageStore {
 static_assert(sizeof(ImageStore) == ImageStoreSize);
 static_assert(offsetof(ImageStore, pixels) == DirectorySize);
 
+// The cache file "tavlo.dat": the first fillPosition bytes of the store (the directory at byte
+// 0, the pixel data from byte 1 312, every dataOffset counted from byte 0), then this trailer.
+// It vouches that this program wrote the file whole: a file is read only when it ends in the
+// tag, the length of the bytes before the trailer and their FNV-1a checksum.
+struct CacheTrailer {
+    uint8_t tag[4];     // "TVL1"
+    uint32_t length;    // store bytes before the trailer
+    uint32_t checksum;  // FNV-1a (32 bits) of those bytes
+};
+static_assert(sizeof(CacheTrailer) == 12);
+static_assert(offsetof(CacheTrailer, length) == 4);
+static_assert(offsetof(CacheTrailer, checksum) == 8);
+constexpr uint16_t CacheTrailerSize = sizeof(CacheTrailer);
+
 // The image subsystem's state: the store, where the next image's pixels go, and the loader's
 // two fixed buffers.
 struct Images {
@@ -81,9 +96,14 @@ constexpr uint16_t SlotBlackPieces = 30;  // the same six
 constexpr uint16_t SlotGlyphBase = 36;    // the glyph of character code n is in slot 36 + n
 
 // Fills the whole store: from the cache if it can be read, otherwise from the BMP files, after
-// which the cache is written. Answers how many steps failed (the cache read, each refused file,
-// the cache write), each of which the caller signals with the error sound.
+// which the cache is written if every file was loaded (a partial set is never cached, so a
+// missing picture is looked for again at the next start). Answers how many steps failed (the
+// cache read, each refused file, the cache write), each of which the caller signals with the
+// error sound.
 uint16_t loadImages();
+// Whether loadImages would find any picture at all: a trusted cache or one BMP file that loads.
+// Leaves the store empty, as at program start.
+bool imagesAvailable();
 // What became of one BMP file.
 enum class BmpStatus : uint8_t { Loaded, Refused };
 // Decodes one BMP file into the slot and appends its pixels at fillPosition. Only what the store
@@ -95,11 +115,12 @@ enum class BmpStatus : uint8_t { Loaded, Refused };
 BmpStatus loadBmp(const char* fileName, uint16_t slot);
 // txt127.bmp down to txt001.bmp into slots 163 down to 37. Answers how many were refused.
 uint16_t loadGlyphs();
-// Reads "tavlo.dat" into the store. A missing file, or one whose directory describes data the
-// file does not hold, leaves the store all zero (for a bad file) and answers false.
+// Reads "tavlo.dat" into the store. A missing file, one without the trailer of exactly the bytes
+// before it, or one whose directory describes data the file does not hold, leaves the store all
+// zero (for a bad file) and answers false.
 bool readImageCache();
-// Writes the first fillPosition bytes of the store to "tavlo.dat"; a file that could not be
-// written whole is removed. Answers whether it was written.
+// Writes the first fillPosition bytes of the store and their trailer to "tavlo.dat"; a file that
+// could not be written whole is removed. Answers whether it was written.
 bool writeImageCache();
 
 }  // namespace tavlo

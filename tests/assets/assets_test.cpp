@@ -153,7 +153,7 @@ TEST_F(AssetsTest, EveryFileLoadsWithItsSizeAndTheStoreKeepsRoomToSpare) {
         expectedBytes += 32;
     }
     EXPECT_EQ(display.images.fillPosition, DirectorySize + expectedBytes);
-    EXPECT_EQ(cacheLength_, display.images.fillPosition);
+    EXPECT_EQ(cacheLength_, display.images.fillPosition + CacheTrailerSize);
     // A tenth of the store stays free for later pictures.
     EXPECT_LE(expectedBytes, PixelAreaSize * 9u / 10u);
 }

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The game with no display to open a window on: it says so and ends with status 1 rather than
 # playing unseen. A video driver named in SDL_VIDEODRIVER is used as asked.
-# Usage: no_display_test.sh <tavlo>
+# Usage: no_display_test.sh <tavlo> <assets dir>
 set -uo pipefail
 tavlo=$1
+assets=$2
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; [ -n "${pid:-}" ] && kill "$pid" 2> /dev/null' EXIT
+# The pictures, so that the display is what stops the game.
+cp "$assets"/*.bmp "$work/"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

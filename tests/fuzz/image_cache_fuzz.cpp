@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to readImageCache as "tavlo.dat". A cache that is read must describe
-// only data inside what was read; a refused one must leave the store empty. Every slot is
-// drawn afterwards, so an entry that points outside the store would show up here.
+// Feeds arbitrary bytes to readImageCache as "tavlo.dat", twice: as the whole file, and as the
+// store's bytes that writeImageCache signs, so that the directory check behind the signature
+// meets arbitrary entries too. A cache that is read must describe only data inside it; a refused
+// one must leave the store empty. Every slot is drawn afterwards, so an entry that points outside
+// the store would show up here.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/headless/headless.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -11,16 +14,15 @@
 
 using namespace tavlo;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::enterScratchDirectory();
+namespace {
+
+// Reads the cache file of `length` store bytes and checks what became of the store.
+void readAndDraw(size_t length) {
     platform::headless::reset();
     resetImages();
     display.images.fillPosition = DirectorySize;
-    fuzz::writeScratchFile("tavlo.dat", data, size);
-
-    const size_t length = std::min<size_t>(size, ImageStoreSize);
     if (readImageCache()) {
-        FUZZ_CHECK(length >= DirectorySize);
+        FUZZ_CHECK(length >= DirectorySize && length <= ImageStoreSize);
         for (const ImageEntry& entry : display.images.store.directory) {
             if (entry.width == 0 || entry.height == 0) continue;
             const uint32_t rowBytes = entry.depth == 4 ? entry.width / 2u : OneBitRowBytes;
@@ -35,5 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint16_t slot = 0; slot < ImageSlotCount; ++slot) {
         drawImage(static_cast<uint16_t>(slot * 4), static_cast<uint16_t>(slot * 3), {4, 0}, slot);
     }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::enterScratchDirectory();
+    fuzz::writeScratchFile("tavlo.dat", data, size);
+    readAndDraw(size >= CacheTrailerSize ? size - CacheTrailerSize : 0);
+
+    const size_t length = std::min<size_t>(size, ImageStoreSize);
+    resetImages();
+    if (length > 0) std::memcpy(storeBytes(), data, length);
+    display.images.fillPosition = static_cast<uint16_t>(length);
+    FUZZ_CHECK(writeImageCache());
+    readAndDraw(length);
     return 0;
 }

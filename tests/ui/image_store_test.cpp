@@ -1,7 +1,9 @@
 #include "ui/image_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <utility>
 
 #include "platform/headless/headless.h"
@@ -78,9 +80,12 @@ TEST_F(ImageStoreTest, FirstStartLoadsEveryBmpInOrderAndWritesTheCache) {
               display.images.store.directory[23].dataOffset + 1152);
 
     EXPECT_EQ(display.images.fillPosition, end);
+    // The store's bytes, then the trailer: its tag and the length of what it signs.
     Bytes cache = readFile("tavlo.dat");
-    EXPECT_EQ(cache.size(), end);
-    EXPECT_EQ(cache, storeCopy(end));
+    ASSERT_EQ(cache.size(), end + CacheTrailerSize);
+    EXPECT_EQ(Bytes(cache.begin(), cache.begin() + end), storeCopy(end));
+    EXPECT_EQ(Bytes(cache.begin() + end, cache.begin() + end + 8),
+              withField32(Bytes{'T', 'V', 'L', '1', 0, 0, 0, 0}, 4, end));
 }
 
 TEST_F(ImageStoreTest, SecondStartReadsOnlyTheCache) {
@@ -160,29 +165,73 @@ TEST_F(ImageStoreTest, PixelsAreReadFromTheHeaderOffsetWhateverElseItSays) {
     EXPECT_EQ(Bytes(b, b + 4), Bytes(a, a + 4));
 }
 
-TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndTheCacheKeepsTheGaps) {
+// A partial set of pictures is never cached: every start loads the BMP files again, and a
+// picture put back is found at once.
+TEST_F(ImageStoreTest, MissingBmpFilesLeaveEmptySlotsAndNoCache) {
     TempCwd cwd;
     const std::vector<uint16_t> skip = {SlotWhitePieces, SlotLogo, SlotGlyphBase + 14};
     writeAssets(skip);
-    EXPECT_EQ(loadImages(), 1u + skip.size());
-
     uint32_t end = 0;
     std::vector<uint16_t> offsets = expectedOffsets(skip, end);
-    for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
-    EXPECT_EQ(display.images.store.directory[25].dataOffset, offsets[25]);
-    EXPECT_EQ(display.images.fillPosition, end);
-    EXPECT_EQ(readFile("tavlo.dat").size(), end);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        resetDisplay();
+        EXPECT_EQ(loadImages(), 1u + skip.size());
+        for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
+        EXPECT_EQ(display.images.store.directory[25].dataOffset, offsets[25]);
+        EXPECT_EQ(display.images.fillPosition, end);
+        EXPECT_FALSE(fileExists("tavlo.dat"));
+    }
 
+    writeAssets();
     resetDisplay();
-    EXPECT_EQ(loadImages(), 0u);
-    for (uint16_t slot : skip) EXPECT_TRUE(entryIsEmpty(slot)) << slot;
-    EXPECT_EQ(display.images.store.directory[25].dataOffset, offsets[25]);
+    EXPECT_EQ(loadImages(), 1u);
+    EXPECT_EQ(display.images.store.directory[SlotLogo].width, 64);
+    EXPECT_TRUE(fileExists("tavlo.dat"));
 }
 
 TEST_F(ImageStoreTest, NoBmpFilesAtAll) {
     TempCwd cwd;
     EXPECT_EQ(loadImages(), 1u + NamedImageCount + GlyphCount);
-    EXPECT_EQ(readFile("tavlo.dat"), Bytes(DirectorySize, 0));
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path()));
+}
+
+// Whether the game has any picture to show, asked before it opens its window.
+TEST_F(ImageStoreTest, ImagesAvailableOnlyWithAPictureToShow) {
+    Bytes goodCache;
+    {
+        TempCwd cwd;
+        writeAssets();
+        loadImages();
+        goodCache = readFile("tavlo.dat");
+    }
+    const struct {
+        const char* name;
+        std::function<void()> files;
+        bool available;
+    } cases[] = {
+        {"NothingAtAll", [] {}, false},
+        {"OnlyTheLastGlyph", [] { writeFile("txt001.bmp", bmp1(8, [](int) { return 1; })); }, true},
+        {"OnlyATrustedCache", [&] { writeFile("tavlo.dat", goodCache); }, true},
+        {"OnlyAZeroFilledCache", [] { writeFile("tavlo.dat", Bytes(DirectorySize, 0)); }, false},
+        {"OnlyFilesThatAreNoBmp",
+         [] {
+             writeFile("p_su.bmp", Bytes(200, 0));
+             writeFile("txt065.bmp", Bytes{'B', 'M'});
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempCwd cwd;
+        resetDisplay();
+        c.files();
+        const auto files = std::distance(std::filesystem::directory_iterator(cwd.path()), {});
+        EXPECT_EQ(imagesAvailable(), c.available);
+        // Nothing is kept or written: the game loads its pictures as usual afterwards.
+        EXPECT_EQ(storeCopy(ImageStoreSize), Bytes(ImageStoreSize, 0));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cwd.path()), {}), files);
+    }
 }
 
 TEST_F(ImageStoreTest, ACacheThatCannotBeWrittenSoundsAndTheImagesStay) {
@@ -256,13 +305,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadBmp{"FourBitRowsCutShort",
                [] {
                    Bytes b = good4();
-                   b.resize(b.size() - 3);
+                   b.erase(b.end() - 3, b.end());
                    return b;
                }},
         BadBmp{"OneBitRowsCutShort",
                [] {
                    Bytes b = good1();
-                   b.resize(b.size() - 1);
+                   b.pop_back();
                    return b;
                }},
         BadBmp{"SignatureBA", [] { return withSignature(good4(), 'B', 'A'); }},
@@ -318,8 +367,9 @@ TEST_F(ImageStoreTest, ImagesUpToTheLimitsAreAccepted) {
     EXPECT_TRUE(entryIsEmpty(42));
 }
 
-// A cache file that does not hold what its directory describes is treated as missing: one
-// failure, the images come from the BMP files, and the cache is written again.
+// A cache file that this program did not write whole, or that does not hold what its directory
+// describes, is treated as missing: one failure, the images come from the BMP files, and the
+// cache is written again.
 struct BadCache {
     const char* name;
     std::function<void(Bytes&)> spoil;
@@ -352,6 +402,17 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadCacheTest,
     ::testing::Values(
         BadCache{"Empty", [](Bytes& c) { c.clear(); }},
+        BadCache{"AllZero", [](Bytes& c) { c.assign(c.size(), 0); }},
+        BadCache{"AZeroDirectoryAlone", [](Bytes& c) { c.assign(DirectorySize, 0); }},
+        BadCache{"ZeroDirectoryOfTheRightLength",
+                 [](Bytes& c) { std::fill(c.begin(), c.begin() + DirectorySize, 0); }},
+        BadCache{"OneDirectoryByteChanged",
+                 [](Bytes& c) { c[SlotLogo * sizeof(ImageEntry)] ^= 8; }},
+        BadCache{"OnePixelByteChanged", [](Bytes& c) { c[DirectorySize + 500] ^= 0x40; }},
+        BadCache{"OneTrailerByteChanged", [](Bytes& c) { c.back() ^= 1; }},
+        BadCache{"WithoutTheTrailer",
+                 [](Bytes& c) { c.erase(c.end() - CacheTrailerSize, c.end()); }},
+        BadCache{"OneByteMore", [](Bytes& c) { c.push_back(0); }},
         BadCache{"ShorterThanTheDirectory", [](Bytes& c) { c.resize(1000); }},
         BadCache{"OneByteShort", [](Bytes& c) { c.pop_back(); }},
         BadCache{"EntryPastTheData",
@@ -370,6 +431,21 @@ INSTANTIATE_TEST_SUITE_P(
                      setEntry(c, SlotGlyphBase + 1, 6, static_cast<uint16_t>(c.size() - 15));
                  }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The directory is checked behind the trailer too.
+TEST_F(ImageStoreTest, ASignedCacheWithAnEntryPastItsDataIsTreatedAsMissing) {
+    TempCwd cwd;
+    writeAssets();
+    loadImages();
+    const Bytes goodStore = storeCopy(ImageStoreSize);
+    display.images.store.directory[SlotWhitePieces].dataOffset =
+        static_cast<uint16_t>(display.images.fillPosition - 100);
+    ASSERT_TRUE(writeImageCache());
+
+    resetDisplay();
+    EXPECT_EQ(loadImages(), 1u);
+    EXPECT_EQ(storeCopy(ImageStoreSize), goodStore);
+}
 
 TEST_F(ImageStoreTest, ABadCacheLeavesNoTraceInSlotsWithoutFiles) {
     TempCwd cwd;
