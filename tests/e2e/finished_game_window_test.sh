@@ -33,7 +33,8 @@ click_square() {  # e.g. f2
 
 (cd "$work/game" && exec "$tavlo" > "$work/out" 2> "$work/err") &
 pid=$!
-window=$(xdotool search --sync --onlyvisible --name '^Tavlo$' | head -1)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tavlo$' | head -1)
+[ -n "$window" ] || { fail "no window"; cat "$work/err"; exit 1; }
 wait_for '[ "$(record_size)" -ge 2 ]' 20 || { fail "the game did not start"; cat "$work/err"; exit 1; }
 sleep 0.5
 
