@@ -1,12 +1,11 @@
 #include "game/saved_game_image.h"
 
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <span>
 
@@ -37,13 +36,6 @@ bool writeAll(int fd, const void* data, size_t size) {
         size -= static_cast<size_t>(n);
     }
     return true;
-}
-
-// The mode an ordinary new file gets (mkstemp's is private to the owner).
-mode_t newFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
 }
 
 // Gives the file `from` the name `to`, which must be free: a link, which fails when the name
@@ -153,17 +145,19 @@ bool readSavedGameFile(const char* fileName, SavedGame& image) {
 
 bool writeNewSavedGameFile(const char* fileName, const SavedGame& image) {
     // The image goes whole into a temporary file beside the new one, which only then takes the
-    // name. A run killed midway leaves at most the temporary file, never a torn save.
+    // name. A run killed midway leaves at most the temporary file, never a torn save; the
+    // process number in its name keeps two games in one folder apart, and a file left so by an
+    // earlier process of the same number is removed first.
     char temporary[PATH_MAX];
-    if (std::snprintf(temporary, sizeof temporary, "%s.XXXXXX", fileName) >=
-        static_cast<int>(sizeof temporary)) {
+    if (std::snprintf(temporary, sizeof temporary, "%s.%ld.tmp", fileName,
+                      static_cast<long>(getpid())) >= static_cast<int>(sizeof temporary)) {
         errno = ENAMETOOLONG;
         return false;
     }
-    const int fd = mkstemp(temporary);
+    unlink(temporary);
+    const int fd = open(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return false;
-    bool whole =
-        writeAll(fd, &image, sizeof image) && fchmod(fd, newFileMode()) == 0 && fsync(fd) == 0;
+    bool whole = writeAll(fd, &image, sizeof image) && fsync(fd) == 0;
     whole = close(fd) == 0 && whole;
     whole = whole && takeNewName(temporary, fileName);
     const int error = errno;
