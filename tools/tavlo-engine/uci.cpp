@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -79,10 +80,13 @@ struct UciSession {
     Clock::time_point hardLimit;
     bool timed = false;
     std::string bestMove;  // the search thread's answer, read once it is joined
+    int writeError = 0;    // the errno of the first line that could not be written
 
     void say(const std::string& line) {
         const std::lock_guard lock(outMutex);
+        errno = 0;
         out << line << std::endl;
+        if (!out && writeError == 0) writeError = errno != 0 ? errno : EIO;
     }
 };
 
@@ -567,7 +571,7 @@ int runUci(std::istream& in, std::ostream& out, int highestLevel) {
         }
     }
     reader.join();
-    return 0;
+    return session.writeError;
 }
 
 }  // namespace tavlo
