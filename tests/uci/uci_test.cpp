@@ -75,6 +75,8 @@ class Engine {
             execl(TAVLO_ENGINE_TOOL, TAVLO_ENGINE_TOOL, "uci", static_cast<char*>(nullptr));
             _exit(127);
         }
+        // An engine that has died shows as a failed write rather than ending the tests.
+        signal(SIGPIPE, SIG_IGN);
         close(in[0]);
         close(out[1]);
         toEngine_ = in[1];
@@ -614,7 +616,9 @@ TEST(Uci, MovetimeAndClockEndTheSearchLongBeforeLevel12) {
         const Session s = uci(std::string("position startpos moves e2e4\n") + go + "\n");
         EXPECT_LT(Clock::now() - started, std::chrono::seconds(10)) << go;
         expectOneLegalBestMove(s, "position startpos moves e2e4");
-        EXPECT_GE(answers(s)[0].info.depth, 2) << go;
+        const std::vector<Answer> found = answers(s);
+        ASSERT_FALSE(found.empty()) << go;
+        EXPECT_GE(found[0].info.depth, 2) << go;
     }
 }
 
