@@ -261,3 +261,32 @@ TEST_F(SavedGameTool, PgnRefusesAFileOfTheRightSizeThatTheGameWouldNotLoad) {
 }
 
 }  // namespace
+
+// An answer that never reaches its reader is a failure: with standard output on a full device
+// every command that prints exits with status 1 and says why; one that prints nothing keeps 0.
+TEST_F(SavedGameTool, LostOutputIsAFailure) {
+    ASSERT_EQ(runTool("save startpos save.001").status, 0);
+    const std::string tool = TAVLO_ENGINE_TOOL;
+    const std::pair<std::string, int> cases[] = {
+        {tool + " perft startpos 3", 1},
+        {tool + " divide startpos 2", 1},
+        {tool + " search startpos 2 0x00 0x21", 1},
+        {tool + " search startpos 2 0x80", 1},
+        {tool + " bench", 1},
+        {tool + " pgn save.001", 1},
+        {"printf 'uci\\nisready\\n' | " + tool + " uci", 1},
+        // The answers of a search are written by the search's own thread.
+        {"printf 'position startpos\\ngo depth 3\\n' | " + tool + " uci", 1},
+        {"printf 'go infinite\\nquit\\n' | " + tool + " uci", 1},
+        {tool + " save startpos save.002", 0},
+        {"true | " + tool + " uci", 0},
+    };
+    for (const auto& [command, status] : cases) {
+        const CommandRun run = tavlo::test::runCommand(command + " >/dev/full");
+        EXPECT_EQ(run.status, status) << command;
+        EXPECT_EQ(run.errors,
+                  status ? "tavlo-engine: cannot write the output: No space left on device\n" : "")
+            << command;
+    }
+    EXPECT_EQ(readFile("save.002"), readFile("save.001"));
+}

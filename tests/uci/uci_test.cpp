@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -74,6 +75,8 @@ class Engine {
             execl(TAVLO_ENGINE_TOOL, TAVLO_ENGINE_TOOL, "uci", static_cast<char*>(nullptr));
             _exit(127);
         }
+        // An engine that has died shows as a failed write rather than ending the tests.
+        signal(SIGPIPE, SIG_IGN);
         close(in[0]);
         close(out[1]);
         toEngine_ = in[1];
@@ -604,14 +607,71 @@ TEST(Uci, CommandsDuringASearchStopItAndAnswerItFirst) {
 TEST(Uci, MovetimeAndClockEndTheSearchLongBeforeLevel12) {
     // Level 12 of the initial position takes minutes, level 8 seconds. Under a clock the answer
     // comes within a generous bound of its time, from a completed level.
+    // An increment beyond any clock's still leaves only what the clock holds.
     const char* gos[] = {"go movetime 300", "go wtime 3000 btime 3000 winc 0 binc 0",
-                         "go wtime 100000 btime 900 movestogo 5", "go nodes 300000"};
+                         "go wtime 100000 btime 900 movestogo 5", "go nodes 300000",
+                         "go wtime 1000 btime 1000 winc 99999999999999999 binc 99999999999999999"};
     for (const char* go : gos) {
         const auto started = Clock::now();
         const Session s = uci(std::string("position startpos moves e2e4\n") + go + "\n");
         EXPECT_LT(Clock::now() - started, std::chrono::seconds(10)) << go;
         expectOneLegalBestMove(s, "position startpos moves e2e4");
-        EXPECT_GE(answers(s)[0].info.depth, 2) << go;
+        const std::vector<Answer> found = answers(s);
+        ASSERT_FALSE(found.empty()) << go;
+        EXPECT_GE(found[0].info.depth, 2) << go;
+    }
+}
+
+TEST(Uci, TimesBeyondWhatTheEngineCountsAreTheLongestItCan) {
+    // Each of these gives years: the search is still running after a pause, and answers at stop.
+    const char* gos[] = {
+        "go movetime 9300000000000",
+        "go movetime 99999999999999999",
+        "go movetime 99999999999999999999999",
+        "go wtime 99999999999999999 btime 99999999999999999 winc 99999999999999999 binc "
+        "99999999999999999",
+        "go wtime 9223372036854775807 btime 1 movestogo 1",
+        "go wtime 9300000000000 btime 1 winc 9223372036854775807 movestogo 99999999999999999999",
+    };
+    for (const char* go : gos) {
+        Engine engine;
+        engine.send("position startpos");
+        engine.send(go);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        engine.send("isready");
+        ASSERT_TRUE(engine.waitFor("readyok")) << go;
+        ASSERT_TRUE(engine.session().starting("bestmove").empty()) << go << " answered at once";
+        engine.send("stop");
+        EXPECT_TRUE(engine.waitFor("bestmove ")) << go;
+        EXPECT_EQ(engine.finish().status, 0) << go;
+    }
+}
+
+TEST(Uci, CountsBeyondWhatTheEngineCountsAreTheLargestItCan) {
+    const std::pair<std::string, int> cases[] = {
+        {"go depth 99999999999999999999", 12},
+        {"go depth -99999999999999999999", 2},
+        {"go nodes 99999999999999999999", 12},
+        {"go nodes 18446744073709551615", 12},
+        {"go mate 99999999999999999999", 12},
+        {"setoption name Level value 99999999999999999999\ngo", 12},
+        {"setoption name Level value -99999999999999999999\ngo", 2},
+    };
+    std::string script = "position fen " + Kings + "\n";
+    for (const auto& [command, level] : cases)
+        script += command + "\nsetoption name Level value 12\n";
+    const std::vector<Answer> found = answers(uci(script));
+    ASSERT_EQ(found.size(), std::size(cases));
+    for (size_t i = 0; i < found.size(); ++i)
+        EXPECT_EQ(found[i].info.depth, cases[i].second) << cases[i].first;
+    // A FEN's half-move count beyond any game's is past the fifty moves: a queen up, only a pawn
+    // move keeps the opponent from claiming the draw.
+    for (const char* count : {"2147483647", "99999999999999999999"}) {
+        const Session s = uci(std::string("position fen 4k3/8/8/8/8/8/P7/Q3K3 w - - ") + count +
+                              " 80 moves e1d1 e8d8 d1e1 d8e8\ngo depth 4\n");
+        const std::vector<std::string> best = s.starting("bestmove ");
+        ASSERT_EQ(best.size(), 1u) << s.text();
+        EXPECT_EQ(best[0].substr(9, 2), "a2") << count;
     }
 }
 

@@ -1,5 +1,6 @@
 // The engine's command line: perft, divide and search over a FEN position, the benchmark
 // signature, UCI, and saved games to PGN and back from a FEN.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -194,18 +195,40 @@ int benchCommand() {
     return 0;
 }
 
-}  // namespace
+// The errno of the first UCI answer that could not be written, 0 when all were.
+int uciWriteError = 0;
 
-int main(int argc, char** argv) {
+int runCommand(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
     if ((command == "perft" || command == "divide") && argc == 4)
         return perftCommand(argv[2], argv[3], command == "divide");
     if (command == "bench" && argc == 2) return benchCommand();
-    if (command == "uci" && argc == 2) return runUci(std::cin, std::cout);
+    if (command == "uci" && argc == 2) {
+        uciWriteError = runUci(std::cin, std::cout);
+        return 0;
+    }
     if (command == "pgn" && argc == 3) return pgnCommand(argv[2]);
     if (command == "save" && argc == 4) return setUp(argv[2]) ? saveCommand(argv[3]) : 2;
     if (command == "search" && argc >= 5)
         return searchCommand(argv[2], argv[3], argv + 4, argc - 4);
     return usage();
 }
+
+// Standard output flushed and checked: an answer lost on the way (a full disk, /dev/full) must
+// not pass for success. Answers the exit status, 1 when something was lost.
+int checkedExit(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = !flushed && errno != 0 ? errno : uciWriteError;
+    if (flushed && error == 0 && !std::ferror(stdout)) return status;
+    if (error == 0)
+        std::fputs("tavlo-engine: cannot write the output\n", stderr);
+    else
+        std::fprintf(stderr, "tavlo-engine: cannot write the output: %s\n", std::strerror(error));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return checkedExit(runCommand(argc, argv)); }
