@@ -195,8 +195,15 @@ int benchCommand() {
     return 0;
 }
 
-// The errno of the first UCI answer that could not be written, 0 when all were.
-int uciWriteError = 0;
+// An answer lost on the way (a full disk, /dev/full) must not pass for success: says so, with
+// the reason when one is known, and answers the exit status 1.
+int outputLost(int error) {
+    if (error == 0)
+        std::fputs("tavlo-engine: cannot write the output\n", stderr);
+    else
+        std::fprintf(stderr, "tavlo-engine: cannot write the output: %s\n", std::strerror(error));
+    return 1;
+}
 
 int runCommand(int argc, char** argv) {
     if (argc < 2) return usage();
@@ -205,8 +212,8 @@ int runCommand(int argc, char** argv) {
         return perftCommand(argv[2], argv[3], command == "divide");
     if (command == "bench" && argc == 2) return benchCommand();
     if (command == "uci" && argc == 2) {
-        uciWriteError = runUci(std::cin, std::cout);
-        return 0;
+        const int error = runUci(std::cin, std::cout);
+        return error == 0 ? 0 : outputLost(error);
     }
     if (command == "pgn" && argc == 3) return pgnCommand(argv[2]);
     if (command == "save" && argc == 4) return setUp(argv[2]) ? saveCommand(argv[3]) : 2;
@@ -215,18 +222,11 @@ int runCommand(int argc, char** argv) {
     return usage();
 }
 
-// Standard output flushed and checked: an answer lost on the way (a full disk, /dev/full) must
-// not pass for success. Answers the exit status, 1 when something was lost.
+// Standard output flushed and checked before the command's status stands.
 int checkedExit(int status) {
     errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    const int error = !flushed && errno != 0 ? errno : uciWriteError;
-    if (flushed && error == 0 && !std::ferror(stdout)) return status;
-    if (error == 0)
-        std::fputs("tavlo-engine: cannot write the output\n", stderr);
-    else
-        std::fprintf(stderr, "tavlo-engine: cannot write the output: %s\n", std::strerror(error));
-    return 1;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    return status == 1 ? status : outputLost(errno);
 }
 
 }  // namespace
