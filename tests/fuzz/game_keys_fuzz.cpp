@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             step = runStep(step);
             FUZZ_CHECK(game.history.historyPos <= game.history.historyEnd);
-            FUZZ_CHECK(rootBegin() <= rootEnd());
+            FUZZ_CHECK(game.history.historyEnd <= HistoryCapacity);
         }
         if (step == PlayStep::Quit) return 0;
     }
