@@ -71,10 +71,12 @@ void showMoveLine(const Move& move) {
 void drawSearchFigures(const Move& move) {
     const ColourPair colours = textColours();
     const SearchFigures figures = searchFigures();
-    drawNumber(GeneratedX, GeneratedY, colours, GeneratedBoxPieces,
-               static_cast<int32_t>(figures.generatedTotal));
-    drawNumber(TriedX, TriedY, colours, TriedBoxPieces, static_cast<int32_t>(figures.triedTotal));
-    drawNumber(ValueX, ValueY, colours, ValueBoxPieces, wrap16(-move.searchValue));
+    drawNumber(GeneratedX, GeneratedY, colours, GeneratedBoxPieces, figures.generatedTotal,
+               GeneratedTextWidth);
+    drawNumber(TriedX, TriedY, colours, TriedBoxPieces, figures.triedTotal,
+               boxTextWidth(TriedBoxPieces));
+    drawNumber(ValueX, ValueY, colours, ValueBoxPieces, wrap16(-move.searchValue),
+               boxTextWidth(ValueBoxPieces));
 }
 
 }  // namespace tavlo

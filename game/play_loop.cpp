@@ -49,7 +49,8 @@ PlayStep turn() {
 }
 
 PlayStep input() {
-    drawNumber(LevelX, LevelY, textColours(), LevelBoxPieces, searchLevel());
+    drawNumber(LevelX, LevelY, textColours(), LevelBoxPieces, searchLevel(),
+               boxTextWidth(LevelBoxPieces));
     return PlayStep::Poll;
 }
 

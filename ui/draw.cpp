@@ -78,27 +78,40 @@ void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count,
     drawImage(px, py, StripColours, static_cast<uint16_t>(firstSlot + 2));
 }
 
-const char* formatNumber(int32_t value) {
-    char* text = display.drawState.numberText;
-    // The magnitude as unsigned, so that -2 147 483 648 has one too.
-    uint32_t magnitude =
-        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-    int position = 13;
-    int start = 13;
-    text[13] = '0';
-    for (int digit = 1; magnitude != 0; ++digit) {
-        if (digit == 4 || digit == 7 || digit == 10) text[position--] = '.';
-        text[position] = static_cast<char>('0' + magnitude % 10);
-        start = position--;
+const char* formatNumber(int64_t value, char unit) {
+    char* const end = display.drawState.numberText + sizeof display.drawState.numberText - 1;
+    // The magnitude as unsigned, so that the most negative value has one too.
+    uint64_t magnitude =
+        value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char* text = end;
+    *text = '\0';
+    if (value < 0) *--text = '-';
+    if (unit != 0) *--text = unit;
+    for (int digit = 1; digit == 1 || magnitude != 0; ++digit) {
+        if (digit > 1 && digit % 3 == 1) *--text = '.';
+        *--text = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     }
-    text[14] = value < 0 ? '-' : '\0';
-    text[15] = '\0';
-    return text + start;
+    return text;
 }
 
-void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int32_t value) {
+uint16_t textExtent(const char* text) {
+    uint16_t extent = 0;
+    for (; *text != 0; ++text)
+        extent = static_cast<uint16_t>(extent + GlyphAdvance[static_cast<uint8_t>(*text)]);
+    return extent;
+}
+
+const char* numberForBox(int64_t value, uint16_t width) {
     const char* text = formatNumber(value);
+    if (textExtent(text) > width) text = formatNumber(value / 1000, 'K');
+    if (textExtent(text) > width) text = formatNumber(value / 1000000, 'M');
+    return text;
+}
+
+void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int64_t value,
+                uint16_t width) {
+    const char* text = numberForBox(value, width);
     platform::hidePointer();
     drawStrip(x, y, 8, 0, count, SlotTextBox);
     drawText(x, y, colours, text);

@@ -51,6 +51,8 @@ constexpr uint16_t GeneratedBoxPieces = 20;
 constexpr uint16_t TriedX = 508;  // and those it tried
 constexpr uint16_t TriedY = 336;
 constexpr uint16_t TriedBoxPieces = 10;
+// The generated box runs on under the tried box, whose first piece starts 5 pixels before it.
+constexpr uint16_t GeneratedTextWidth = TriedX - 5 - GeneratedX;
 constexpr uint16_t VersionX = 412;  // the version box, under the move's value
 constexpr uint16_t VersionY = 360;
 constexpr uint16_t VersionBoxPieces = 20;

@@ -173,7 +173,7 @@ TEST_F(DrawTest, StripsDrawFirstMiddlesAndLastOverTheLastMiddle) {
 
 TEST_F(DrawTest, NumberTexts) {
     struct Case {
-        int32_t value;
+        int64_t value;
         const char* text;
     };
     const Case cases[] = {
@@ -186,8 +186,32 @@ TEST_F(DrawTest, NumberTexts) {
         {2147483647, "2.147.483.647"},
         {-2147483647, "2.147.483.647-"},
         {INT32_MIN, "2.147.483.648-"},
+        {4294967295, "4.294.967.295"},
     };
     for (const Case& c : cases) EXPECT_STREQ(formatNumber(c.value), c.text) << c.value;
+    EXPECT_STREQ(formatNumber(-1234, 'K'), "1.234K-");
+}
+
+// The panel's boxes: the generated figure (91 pixels before the tried box), the tried figure and
+// the move's value (83 pixels each).
+TEST_F(DrawTest, AFigureTooWideForItsBoxIsShownInThousandsOrMillions) {
+    struct Case {
+        int64_t value;
+        uint16_t width;
+        const char* text;
+    };
+    const Case cases[] = {
+        {121465073, 91, "121.465.073"}, {1234567890, 91, "1.234.567K"},
+        {4294967295, 91, "4.294.967K"}, {4294967295, 83, "4.294.967K"},
+        {98765432, 83, "98.765.432"},   {9876543210, 83, "9.876.543K"},
+        {987654321098, 83, "987.654M"}, {-32768, 83, "32.768-"},
+        {12, boxTextWidth(2), "12"},
+    };
+    for (const Case& c : cases) {
+        const char* text = numberForBox(c.value, c.width);
+        EXPECT_STREQ(text, c.text) << c.value;
+        EXPECT_LE(textExtent(text), c.width) << c.value;
+    }
 }
 
 TEST_F(DrawTest, NumberIsDrawnInItsBoxWithThePointerHidden) {
@@ -197,7 +221,7 @@ TEST_F(DrawTest, NumberIsDrawnInItsBoxWithThePointerHidden) {
     putSolidImage(SlotTextBox + 2, 8, 8, 2);
     fillScreen(9);
     const int32_t pointer = headless::pointerCounter();
-    drawNumber(412, 336, StandardTextColours, 10, -5);
+    drawNumber(412, 336, StandardTextColours, 10, -5, boxTextWidth(10));
     EXPECT_EQ(headless::pointerCounter(), pointer);
     EXPECT_EQ(pixel(407, 332), 2);
     EXPECT_EQ(bitsAt(412, 336, 8), leading('5', 8));
