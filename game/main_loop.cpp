@@ -57,8 +57,8 @@ void startNewGame() {
 }
 
 int mainLoop() {
-    // The engine's progress drives the thinking indicator and the clock.
-    installProgressHooks({resetSpinner, showProgress});
+    // The engine's progress drives the thinking indicator and the clock, and lets a quit in.
+    installProgressHooks({resetSpinner, thinkingProgress});
     for (;;) {
         startNewGame();
         const bool restartWanted = playLoop();

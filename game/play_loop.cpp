@@ -28,12 +28,29 @@ PlayStep start() {
     return PlayStep::NextTurn;
 }
 
+// A move that leaves the side to move without a legal Move ends the game at once: its mate
+// (unless announced before the move) or stalemate is shown now, whoever made it.
+void announceGameOver() {
+    const bool played = game.play.movePlayed;
+    const bool announced = game.play.mateAnnounced;
+    game.play.movePlayed = false;
+    game.play.mateAnnounced = false;
+    if (!played || lastSearchResult().legalCount != 0) return;
+    if (!sideToMoveInCheck()) {
+        showMessage("Stallo !");
+    } else if (!announced) {
+        showMessage("Matto !!!!");
+        mateFanfare();
+    }
+}
+
 PlayStep nextTurn() {
     platform::hidePointer();
     showBoard();
     showClock();
     platform::showPointer();
     passTurn();
+    announceGameOver();
     return PlayStep::Turn;
 }
 
@@ -122,7 +139,10 @@ PlayStep poll() {
 PlayStep engineMove() {
     platform::hidePointer();
     tickSound();  // also shows the last drawing before the search
+    clearStop();
     const SearchResult result = searchAtLevel(searchLevel());
+    // Only a quit stops the search: nothing half-searched is played.
+    if (result.stopped) return PlayStep::Quit;
     // An all-zero Move (no mover) when the search found none.
     game.play.playMove = result.bestMove != NoMove ? rootMove(result.bestMove) : Move{};
     return PlayStep::Judge;
@@ -137,6 +157,7 @@ void announceMate(int16_t score) {
         showMessage("Matto !!!!");
         mateFanfare();
         game.play.playFlags = 0;
+        game.play.mateAnnounced = true;
         return;
     }
     char text[] = "Matto in 2";
@@ -164,6 +185,7 @@ PlayStep record() {
     showMoveLine(move);
     appendHistory(move);
     recordMoveToFile(move);
+    game.play.movePlayed = true;
     return PlayStep::NextTurn;
 }
 
@@ -180,6 +202,13 @@ PlayStep gameEnd() {
 }
 
 }  // namespace
+
+void thinkingProgress() {
+    showProgress();
+    const platform::MouseState mouse = platform::peekMouse();
+    const Button* button = mouse.buttons != 0 ? buttonAt(mouse.x, mouse.y) : nullptr;
+    if (platform::quitRequested() || (button != nullptr && button->key == KeyEscape)) requestStop();
+}
 
 void showMessage(const char* text) {
     platform::hidePointer();

@@ -18,4 +18,9 @@ PlayStep runStep(PlayStep step);
 // The text in the message box on the panel.
 void showMessage(const char* text);
 
+// The engine's progress while it thinks: the indicator and the clock, and a stop of the search
+// as soon as the user asks to quit (Escape typed, "Esci" clicked or the window closed). Other
+// keys and clicks wait for the move.
+void thinkingProgress();
+
 }  // namespace tavlo

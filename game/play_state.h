@@ -39,6 +39,8 @@ struct PlayState {
     uint16_t moveNumber;    // shown in the move line
     uint16_t fileNumber;    // number of the last saved-game file saved or loaded
     bool fileJustSaved;     // that file was saved, not loaded: the next load reads it
+    bool movePlayed;        // a Move was just played: the next turn tells whether it ended the game
+    bool mateAnnounced;     // "Matto !!!!" was shown for the Move being played
     Move playMove;          // the Move that Play and Record work on (a copy)
 };
 

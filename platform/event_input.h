@@ -29,6 +29,11 @@ struct EventInput {
         keys[(keyHead + keyCount) % KeyQueueSize] = code;
         ++keyCount;
     }
+    bool keyQueued(uint8_t code) const {
+        for (size_t i = 0; i < keyCount; ++i)
+            if (keys[(keyHead + i) % KeyQueueSize] == code) return true;
+        return false;
+    }
     // The oldest key; only when keyCount > 0.
     uint8_t takeKey() {
         const uint8_t code = keys[keyHead];
@@ -56,6 +61,10 @@ struct EventInput {
 
     // What readMouse and readReleases answer.
     MouseState readMouse() { return presses.read(mouse); }
+    MouseState peekMouse() const {
+        PressLatch copy = presses;
+        return copy.read(mouse);
+    }
     uint16_t takeReleases() {
         const uint16_t count = releases;
         releases = 0;
@@ -86,6 +95,8 @@ struct EventInput {
 EventInput& eventInput();
 // One poll of the platform's input: its events handled, its screen shown.
 void pollEvents();
+// The events that have arrived handled, with nothing shown and no wait.
+void takeEvents();
 // Shows or hides the pointer as the visibility counter says.
 void applyPointerVisibility();
 

@@ -24,4 +24,9 @@ MouseState readMouse() {
     return eventInput().readMouse();
 }
 
+MouseState peekMouse() {
+    takeEvents();
+    return eventInput().peekMouse();
+}
+
 }  // namespace tavlo::platform

@@ -36,11 +36,17 @@ void presentScreen();
 
 // --- Keyboard ------------------------------------------------------------------------------
 
+// The character code of the Escape key.
+constexpr uint8_t Escape = 27;
+
 // Whether a key is waiting, without taking it.
 bool keyWaiting();
 // Takes the next key and answers its character code, 0 for a key without one.
 // Waits for a key when none is waiting.
 uint8_t readKey();
+// Whether the user has asked to quit while the program is busy: Escape is among the keys
+// waiting, or the window was closed. Takes no key.
+bool quitRequested();
 
 // --- Mouse driver --------------------------------------------------------------------------
 
@@ -61,6 +67,9 @@ void hidePointer();
 // reported down once, at the position of its press, even if it was let go since (a quick
 // click); a left press is no longer reported once readReleases has counted its release.
 MouseState readMouse();
+// What readMouse would answer now, taking nothing: the program may look while it is busy and
+// leave the press to the next readMouse.
+MouseState peekMouse();
 // Left-button releases since the previous call.
 uint16_t readReleases();
 void setPointerPosition(uint16_t x, uint16_t y);
@@ -91,5 +100,7 @@ struct TimeOfDay {
 };
 
 TimeOfDay readTime();
+// A steady count of milliseconds from some moment, for timing spans; it wraps after 49 days.
+uint32_t milliseconds();
 
 }  // namespace tavlo::platform

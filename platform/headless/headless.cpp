@@ -13,7 +13,6 @@ namespace tavlo::platform {
 
 namespace {
 
-constexpr uint8_t Escape = 27;
 constexpr uint32_t StuckReleaseReads = 1000000;
 
 struct HeadlessState {
@@ -25,6 +24,8 @@ struct HeadlessState {
     uint8_t speakerState = 0;
 
     TimeOfDay time{12, 0, 0, 0};
+    uint32_t milliseconds = 0;
+    uint32_t millisecondStep = 0;  // how much later each reading of milliseconds() is
 
     bool inGraphics = false;
     uint32_t enterCount = 0;
@@ -122,6 +123,15 @@ uint8_t readKey() {
     return Escape;
 }
 
+// Only an Escape the script holds: the one its end stands for comes when the program reads it.
+bool quitRequested() {
+    for (const headless::Event& e : state.script) {
+        const auto* key = std::get_if<headless::Key>(&e);
+        if (key != nullptr && key->code == Escape) return true;
+    }
+    return false;
+}
+
 // --- Mouse driver --------------------------------------------------------------------------
 
 bool resetMouse() {
@@ -141,6 +151,22 @@ void hidePointer() { --state.pointerCounter; }
 MouseState readMouse() {
     pollScript();
     return state.presses.read(state.mouse);
+}
+
+// The mouse events at the head of the script count as arrived: they are applied to a copy.
+MouseState peekMouse() {
+    const MouseState mouse = state.mouse;
+    const PressLatch presses = state.presses;
+    const uint16_t releases = state.releases;
+    for (const headless::Event& e : state.script) {
+        if (!isMouseEvent(e)) break;
+        applyMouseEvent(e);
+    }
+    const MouseState answer = state.presses.read(state.mouse);
+    state.mouse = mouse;
+    state.presses = presses;
+    state.releases = releases;
+    return answer;
 }
 
 uint16_t readReleases() {
@@ -202,6 +228,11 @@ void writeSpeakerState(uint8_t value) {
 
 TimeOfDay readTime() { return state.time; }
 
+uint32_t milliseconds() {
+    state.milliseconds += state.millisecondStep;
+    return state.milliseconds;
+}
+
 // --- Test control --------------------------------------------------------------------------
 
 namespace headless {
@@ -237,6 +268,8 @@ uint8_t speakerState() { return state.speakerState; }
 void setTime(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t hundredths) {
     state.time = {hours, minutes, seconds, hundredths};
 }
+
+void setMillisecondStep(uint32_t step) { state.millisecondStep = step; }
 
 bool inGraphicsMode() { return state.inGraphics; }
 uint32_t graphicsEnterCount() { return state.enterCount; }

@@ -51,7 +51,8 @@ struct Idle {
 
 using Event = std::variant<Key, Move, Press, Release, Idle>;
 
-// Everything back to the start: empty script, no tones, speaker state 0, the time 12:00:00.00,
+// Everything back to the start: empty script, no tones, speaker state 0, the time 12:00:00.00
+// (milliseconds 0, standing still),
 // not in graphics mode, every counter zero, pointer at (0, 0) and hidden once, mouse present.
 void reset();
 
@@ -84,6 +85,9 @@ uint8_t speakerState();
 // --- Clock ---------------------------------------------------------------------------------
 
 void setTime(uint8_t hours, uint8_t minutes, uint8_t seconds, uint8_t hundredths);
+// Each reading of milliseconds() is `step` later than the one before (0 after reset: time
+// stands still).
+void setMillisecondStep(uint32_t step);
 
 // --- Video ---------------------------------------------------------------------------------
 

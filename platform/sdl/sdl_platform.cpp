@@ -14,7 +14,6 @@ namespace tavlo::platform {
 
 namespace {
 
-constexpr uint8_t Escape = 27;
 constexpr int WindowScale = 2;
 // How long a poll with nothing to do waits for an event, so that an idle program sleeps.
 constexpr int IdleWaitMilliseconds = 5;
@@ -46,7 +45,6 @@ struct SdlState {
 
     EventInput input;
 
-    bool inPoll = false;
     bool closeRequested = false;  // from now on every key read answers Escape
 };
 
@@ -133,16 +131,6 @@ uint16_t buttonBit(uint8_t button) {
     }
 }
 
-void closeWindow() {
-    if (state.inPoll) {
-        state.closeRequested = true;
-        return;
-    }
-    // Outside a poll the program is busy (searching); nothing is lost by ending here.
-    SDL_Quit();
-    std::exit(0);
-}
-
 // Handles every pending event; answers how many there were.
 int handleEvents() {
     int handled = 0;
@@ -150,10 +138,10 @@ int handleEvents() {
     while (SDL_PollEvent(&e)) {
         ++handled;
         switch (e.type) {
-            case SDL_QUIT: closeWindow(); break;
+            case SDL_QUIT: state.closeRequested = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-                    closeWindow();
+                    state.closeRequested = true;
                 else
                     state.redraw = true;
                 break;
@@ -221,14 +209,16 @@ void createWindow() {
 // an event comes or a few milliseconds pass, so that a waiting program does not spin.
 void pollEvents() {
     startVideo();
-    state.inPoll = true;
     const int handled = handleEvents();
     showFrame();
     if (handled == 0 && state.input.keyCount == 0 && !state.closeRequested) {
         if (SDL_WaitEventTimeout(nullptr, IdleWaitMilliseconds)) handleEvents();
         showFrame();
     }
-    state.inPoll = false;
+}
+
+void takeEvents() {
+    if (state.started & SDL_INIT_VIDEO) handleEvents();
 }
 
 void applyPointerVisibility() {
@@ -288,6 +278,11 @@ uint8_t readKey() {
         pollEvents();
     }
     return state.input.takeKey();
+}
+
+bool quitRequested() {
+    takeEvents();
+    return state.closeRequested || state.input.keyQueued(Escape);
 }
 
 // --- Mouse driver (the rest is shared: event_mouse_driver.cpp) ------------------------------

@@ -87,6 +87,8 @@ void pollEvents() {
     }
 }
 
+void takeEvents() { handleEvents(); }
+
 void applyPointerVisibility() {
     tavlo_web_show_pointer(state.shown && state.input.pointerVisible());
 }
@@ -124,6 +126,11 @@ bool keyWaiting() {
 uint8_t readKey() {
     while (state.input.keyCount == 0) pollEvents();
     return state.input.takeKey();
+}
+
+bool quitRequested() {
+    takeEvents();
+    return state.input.keyQueued(Escape);
 }
 
 // --- Mouse driver (the rest is shared: event_mouse_driver.cpp) ------------------------------

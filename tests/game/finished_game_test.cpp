@@ -46,7 +46,7 @@ TEST_F(FinishedGameTest, EnterForEitherSideAnnouncesTheMateEveryTime) {
             EXPECT_TRUE(showsMate());
         }
     });
-    EXPECT_EQ(countMateFanfares(), 4u);
+    EXPECT_EQ(countMateFanfares(), 5u);  // the mating click's, then each Enter's
     EXPECT_EQ(game.history.historyPos, 1);
 }
 

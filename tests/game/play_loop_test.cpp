@@ -174,6 +174,7 @@ TEST_F(PlayLoopTest, AnEngineMateInOneIsAnnouncedWithTheFanfareBeforeItIsPlayed)
         }
     });
     EXPECT_EQ(fanfaresBeforePlay, 1u);
+    EXPECT_EQ(countMateFanfares(), 1u);  // announced once, before the move
     EXPECT_EQ(typeOn("a8"), Rook);
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Matto !!!!"));
     EXPECT_EQ(game.play.playFlags, TurnParity);  // the user has the move, the engine answers it

@@ -7,7 +7,8 @@
 //                hides and shows and reports the system pointer after each step ("pointer
 //                <shown> <shown> <shown>"); two Escapes in a row end the run (a closed window
 //                answers Escape for ever)
-//   search       presents the screen again and again without polling, as a search does
+//   search       presents the screen again and again without polling and ends once a quit is
+//                asked for, as the game's search does
 //   idle         polls like the play loop and reports nothing
 #include <SDL.h>
 
@@ -76,10 +77,11 @@ int interactive() {
 }
 
 int search() {
-    for (;;) {
+    while (!platform::quitRequested()) {
         platform::presentScreen();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    return 0;
 }
 
 int idle() {

@@ -52,6 +52,7 @@ TEST_F(ClockViewTest, TimeIsTwoDigitsEach) {
 
 TEST_F(ClockViewTest, IndicatorFramesRunFromOneToSixteen) {
     headless::setTime(23, 59, 58, 0);
+    headless::setMillisecondStep(PresentInterval);  // every refresh late enough to present
     resetSpinner();
     const int32_t pointer = headless::pointerCounter();
     for (int refresh = 1; refresh <= 17; ++refresh) {
@@ -75,9 +76,21 @@ void searchInitialPosition(bool silent) {
     searchAtLevel(6, silent);
 }
 
+// Refreshes 10 ms apart each draw their frame, but only every fourth presents it.
+TEST_F(ClockViewTest, RefreshesPresentAtMostOncePerInterval) {
+    headless::setMillisecondStep(10);
+    resetSpinner();
+    for (int refresh = 1; refresh <= 16; ++refresh) {
+        showProgress();
+        EXPECT_EQ(spinnerFrame(), refresh);
+        EXPECT_EQ(headless::presentCount(), static_cast<uint32_t>(refresh / 4)) << refresh;
+    }
+}
+
 TEST_F(ClockViewTest, EngineSearchesDriveTheIndicatorExceptWhenSilent) {
-    // As the main loop installs them.
+    // As the main loop installs them (its hook adds nothing to the display).
     installProgressHooks({resetSpinner, showProgress});
+    headless::setMillisecondStep(PresentInterval);
     searchInitialPosition(true);
     EXPECT_GT(searchFigures().generatedTotal, 3u * 524288u);
     EXPECT_EQ(headless::presentCount(), 0u);
