@@ -14,8 +14,10 @@ struct ClockView {
     uint32_t lastPresent;  // platform::milliseconds() when a refresh last presented the screen
 };
 
-// Refreshes present the screen at most this often: drawing is cheap, presenting is not.
-constexpr uint32_t PresentInterval = 33;
+// Refreshes present the screen at most this often, in milliseconds: drawing is cheap,
+// presenting is not (a window without a graphics card spends some 8 ms on each), and ten
+// frames a second show the indicator turning and the clock running.
+constexpr uint32_t PresentInterval = 100;
 
 // Back to the program's start: "00:00:00", indicator code 0.
 void resetClockView();

@@ -76,9 +76,9 @@ void searchInitialPosition(bool silent) {
     searchAtLevel(6, silent);
 }
 
-// Refreshes 10 ms apart each draw their frame, but only every fourth presents it.
+// Refreshes a quarter of the interval apart each draw their frame; every fourth presents it.
 TEST_F(ClockViewTest, RefreshesPresentAtMostOncePerInterval) {
-    headless::setMillisecondStep(10);
+    headless::setMillisecondStep(PresentInterval / 4);
     resetSpinner();
     for (int refresh = 1; refresh <= 16; ++refresh) {
         showProgress();
