@@ -278,7 +278,7 @@ TEST_F(CommandsTest, TheListingLeavesItsOwnLineOnTheScreenAndEndsWithATick) {
     clickMoves({"e2e4", "e7e5"});
     typeKey('X');
     typeKey(27);
-    bool gameLineShown = true;
+    ::testing::AssertionResult gameLineShown = ::testing::AssertionSuccess();
     std::vector<headless::Tone> lastTones;
     runGame([&](PlayStep step) {
         if (step == PlayStep::Poll && headless::pendingEvents() == 0 && lastTones.empty()) {

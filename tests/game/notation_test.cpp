@@ -80,7 +80,8 @@ class RecordTest : public GameTest {
 TEST_F(RecordTest, TheMoveLineShowsTheNumberAndWhitesMoveThenThePair) {
     clickMoves({"e2e4", "e7e5", "g1f3"});
     std::string afterWhite, afterBlack;
-    bool drawnWhite = false, drawnBlack = false;
+    ::testing::AssertionResult drawnWhite = ::testing::AssertionFailure();
+    ::testing::AssertionResult drawnBlack = ::testing::AssertionFailure();
     runGame([&](PlayStep step) {
         if (step != PlayStep::Turn) return;
         const char* line = game.moveLine.text + MoveLineNumberOffset;
