@@ -1,6 +1,9 @@
 // The commands: take-back and replay, levels, flip, load, the flag bytes and the "X" listing.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -13,6 +16,7 @@
 #include "sound/speaker_effects.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/effect_counts.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/board_view.h"
 #include "ui/display.h"
 #include "ui/layout.h"
@@ -278,7 +282,7 @@ TEST_F(CommandsTest, TheListingLeavesItsOwnLineOnTheScreenAndEndsWithATick) {
     clickMoves({"e2e4", "e7e5"});
     typeKey('X');
     typeKey(27);
-    bool gameLineShown = true;
+    ::testing::AssertionResult gameLineShown = ::testing::AssertionSuccess();
     std::vector<headless::Tone> lastTones;
     runGame([&](PlayStep step) {
         if (step == PlayStep::Poll && headless::pendingEvents() == 0 && lastTones.empty()) {
@@ -295,6 +299,36 @@ TEST_F(CommandsTest, TheListingLeavesItsOwnLineOnTheScreenAndEndsWithATick) {
     ASSERT_GE(lastTones.size(), tick.size());
     EXPECT_TRUE(
         std::equal(tick.begin(), tick.end(), lastTones.end() - static_cast<long>(tick.size())));
+}
+
+// The move line drawn when the listing is left at its `shown`-th Move, after `before` was played.
+std::string listingLine(std::initializer_list<const char*> before, int shown) {
+    resetProgram();
+    setSearchLevel(2);
+    clickMoves(before);
+    typeKey('X');
+    for (int i = 1; i < shown; ++i) typeKey(' ');
+    typeKey(27);
+    mainLoop();
+    return textAt(MoveLineX, MoveLineY);
+}
+
+TEST_F(CommandsTest, TheListingNumbersItsMovesDownFromTheirCount) {
+    // The initial position's 20 Moves, each once, numbered from 020 down to 001.
+    std::set<std::string> listed;
+    for (int shown = 1; shown <= 20; ++shown) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d. ", 21 - shown);
+        const std::string line = listingLine({}, shown);
+        EXPECT_EQ(line.substr(0, 5), number) << line;
+        EXPECT_EQ(line.size(), 14u) << line;
+        listed.insert(line.substr(5));
+    }
+    EXPECT_EQ(listed.size(), 20u);
+
+    // With Black to move the number stands before White's move of the pair.
+    EXPECT_EQ(listingLine({"e2e4"}, 1).substr(0, 14), "020. Pe2-e4   ");
+    EXPECT_EQ(listingLine({"e2e4"}, 12).substr(0, 14), "009. Pe2-e4   ");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "game/notation.h"
 #include "game/play_loop.h"
 #include "game/saved_game.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/board_view.h"
 #include "ui/buttons.h"
 #include "ui/clock_view.h"
@@ -38,49 +39,9 @@ void put16(Bytes& bytes, size_t at, uint16_t value) {
 
 namespace {
 
-void put(Bytes& b, size_t at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// A bottom-up BMP with the header fields the loader reads.
-Bytes bmp(uint16_t width, uint16_t height, uint16_t depth,
-          const std::function<Bytes(int row)>& row) {
-    const uint32_t offset = depth == 4 ? 118 : 62;
-    Bytes b(offset, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put(b, 10, offset, 4);
-    put(b, 14, 40, 4);
-    put(b, 18, width, 4);
-    put(b, 22, height, 4);
-    put(b, 26, 1, 2);
-    put(b, 28, depth, 2);
-    for (int y = height - 1; y >= 0; --y) {
-        const Bytes line = row(y);
-        b.insert(b.end(), line.begin(), line.end());
-    }
-    put(b, 2, static_cast<uint32_t>(b.size()), 4);
-    return b;
-}
-
 Bytes fourBitImage(uint16_t slot, uint16_t width, uint16_t height) {
-    return bmp(width, height, 4, [=](int y) {
-        Bytes line(width / 2);
-        for (int x = 0; x < width; x += 2) {
-            auto index = [&](int px) {
-                return static_cast<uint8_t>((slot * 5 + px / 6 + y / 6) % 16);
-            };
-            line[x / 2] = static_cast<uint8_t>(index(x) << 4 | index(x + 1));
-        }
-        return line;
-    });
-}
-
-Bytes glyphImage(uint8_t code) {
-    return bmp(16, 8, 1, [=](int y) {
-        const uint16_t bits =
-            y == 0 ? static_cast<uint16_t>(code << 4 | 0x8001) : (y == 7 ? 0 : 0x8001);
-        return Bytes{static_cast<uint8_t>(bits >> 8), static_cast<uint8_t>(bits), 0, 0};
+    return bmp4(width, height, [=](int x, int y) {
+        return static_cast<uint8_t>((slot * 5 + x / 6 + y / 6) % 16);
     });
 }
 
@@ -105,7 +66,9 @@ Bytes makeImageCache() {
         writeFile(image.fileName, fourBitImage(image.slot, s.width, s.height));
     }
     for (uint16_t code = 1; code <= GlyphCount; ++code)
-        writeFile(glyphFileName(code).text, glyphImage(static_cast<uint8_t>(code)));
+        writeFile(glyphFileName(code).text, bmp1(8, [code](int y) {
+                      return fixtureGlyphRow(static_cast<uint8_t>(code), y);
+                  }));
     resetImages();
     loadImages();
     Bytes cache = readFile("tavlo.dat");
@@ -191,14 +154,16 @@ uint8_t typeOn(const char* square) {
     return id == 0 ? static_cast<uint8_t>(NoPiece) : pieceType(id);
 }
 
-bool boxShows(uint16_t x, uint16_t y, uint16_t pieces, const char* text) {
+::testing::AssertionResult boxShows(uint16_t x, uint16_t y, uint16_t pieces, const char* text) {
     static uint8_t before[ScreenHeight][ScreenWidth];
     std::memcpy(before, display.screen.pixels, sizeof before);
     drawStrip(x, y, 8, 0, pieces, SlotTextBox);
-    drawText(x, y, display.drawState.TextColours, text);
+    drawText(x, y, textColours(), text);
     const bool same = std::memcmp(before, display.screen.pixels, sizeof before) == 0;
     std::memcpy(display.screen.pixels, before, sizeof before);
-    return same;
+    if (same) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the box shows \"" << textAt(x, y, textColours()) << "\", not \"" << text << "\"";
 }
 
 void startGame() { startNewGame(); }

@@ -23,8 +23,8 @@ namespace headless = platform::headless;
 void resetProgram();
 
 // The image cache of fixture pictures: squares and pieces 48 x 48, button faces 72 x 24 (the
-// level buttons 40 x 24), strip pieces 8 x 16, and 16 x 8 glyphs whose top row holds their
-// character code, so that different texts draw differently.
+// level buttons 40 x 24), strip pieces 8 x 16, and the glyphs of the test font, which tell every
+// character apart however closely the text sets them.
 const Bytes& fixtureImageCache();
 
 // A little-endian 16-bit value into a byte image.
@@ -54,8 +54,8 @@ PieceId pieceOn(const char* square);
 uint8_t typeOn(const char* square);
 
 // Whether the text box of `pieces` middle pieces at (x, y) shows exactly `text`: drawing the
-// box and the text again changes no pixel.
-bool boxShows(uint16_t x, uint16_t y, uint16_t pieces, const char* text);
+// box and the text again changes no pixel. A failure tells the text the box shows.
+::testing::AssertionResult boxShows(uint16_t x, uint16_t y, uint16_t pieces, const char* text);
 
 // The play loop after the new-game set-up, step by step; `observe` sees every step about to run.
 bool runGame(const std::function<void(PlayStep)>& observe = {});

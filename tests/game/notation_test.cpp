@@ -13,9 +13,11 @@
 #include "engine/engine.h"
 #include "game/game.h"
 #include "game/game_history.h"
+#include "game/main_loop.h"
 #include "game/record_file.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/effect_counts.h"
+#include "tests/ui/ui_fixture.h"
 #include "ui/layout.h"
 
 namespace tavlo::test {
@@ -81,7 +83,8 @@ class RecordTest : public GameTest {
 TEST_F(RecordTest, TheMoveLineShowsTheNumberAndWhitesMoveThenThePair) {
     clickMoves({"e2e4", "e7e5", "g1f3"});
     std::string afterWhite, afterBlack;
-    bool drawnWhite = false, drawnBlack = false;
+    ::testing::AssertionResult drawnWhite = ::testing::AssertionFailure();
+    ::testing::AssertionResult drawnBlack = ::testing::AssertionFailure();
     runGame([&](PlayStep step) {
         if (step != PlayStep::Turn) return;
         const char* line = game.moveLine.text + MoveLineNumberOffset;
@@ -167,6 +170,45 @@ TEST_F(RecordTest, AWriteOnlyRecordFileIsAppendedTo) {
     const Bytes file = readFile(RecordFileName);
     EXPECT_EQ(std::string(file.begin(), file.end()), "old\r\n");
 }
+
+struct FiguresCase {
+    const char* fen;  // null: the new game's position
+    uint8_t level;
+    const char* generated;
+    const char* tried;
+    const char* value;
+};
+
+void PrintTo(const FiguresCase& c, std::ostream* out) {
+    *out << (c.fen != nullptr ? c.fen : "startpos") << " at " << int{c.level};
+}
+
+class SearchFiguresTest : public GameTest, public ::testing::WithParamInterface<FiguresCase> {};
+
+// After the engine's move the panel shows the search's totals and the move's value for its side,
+// as the engine's command line reports them for the same search.
+TEST_P(SearchFiguresTest, TheEnginesMoveShowsItsSearchTotalsAndValue) {
+    const FiguresCase& c = GetParam();
+    if (c.fen != nullptr) {
+        writePositionFile(c.fen, c.level);
+        typeKey('C');
+    } else {
+        setSearchLevel(c.level);
+    }
+    typeKey(13);
+    EXPECT_EQ(mainLoop(), 0);
+    ASSERT_EQ(game.history.historyPos, 1);
+    // The tried box is drawn over the right end of the generated one.
+    EXPECT_EQ(textAt(GeneratedX, GeneratedY), c.generated);
+    EXPECT_TRUE(boxShows(TriedX, TriedY, TriedBoxPieces, c.tried));
+    EXPECT_TRUE(boxShows(ValueX, ValueY, ValueBoxPieces, c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(Searches, SearchFiguresTest,
+                         ::testing::Values(FiguresCase{nullptr, 6, "3.392.422", "516.605", "84"},
+                                           // Black two queens down: the value is below zero.
+                                           FiguresCase{"4k3/8/8/8/8/8/8/QQ2K3 b - - 0 1", 4,
+                                                       "4.333", "1.913", "242-"}));
 
 }  // namespace
 }  // namespace tavlo::test

@@ -3,11 +3,13 @@
 #include "game/play_loop.h"
 
 #include <cstring>
+#include <ostream>
 
 #include "engine/engine.h"
 #include "game/game.h"
 #include "game/game_history.h"
 #include "game/main_loop.h"
+#include "game/saved_game_image.h"
 #include "sound/speaker_effects.h"
 #include "tests/game/game_fixture.h"
 #include "tests/support/effect_counts.h"
@@ -93,6 +95,36 @@ TEST_F(PlayLoopTest, GiocaPlaysBothSidesUntilAKeyAndStopsAfterOneMoreMove) {
     EXPECT_EQ(game.play.playFlags & AutoPlay, 0);
     for (int i = 0; i < moves(); ++i) EXPECT_EQ(colourOf(played(i).mover), i % 2u) << i;
 }
+
+struct AutoPlayCase {
+    uint16_t savedGames;  // the last file number used
+    uint16_t moves;
+    const char* moveLine;
+};
+
+void PrintTo(const AutoPlayCase& c, std::ostream* out) { *out << c.savedGames << " saved"; }
+
+class AutoPlayLimitTest : public PlayLoopTest,
+                          public ::testing::WithParamInterface<AutoPlayCase> {};
+
+// Gioca goes on moving for both sides only while fewer than 300 games have been saved; from
+// then on it makes one engine move and the user has the turn.
+TEST_P(AutoPlayLimitTest, GiocaGoesOnOnlyBelowTheSavedGameLimit) {
+    const AutoPlayCase& c = GetParam();
+    for (uint16_t number = 1; number < c.savedGames; ++number)
+        writeFile(savedGameName(number).text, {});
+    typeKey('S');
+    typeKey('G');
+    headless::push(headless::Idle{4});
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(game.play.fileNumber, c.savedGames);
+    EXPECT_EQ(moves(), c.moves);  // the Gioca move, and one at each turn while no key waits
+    EXPECT_TRUE(boxShows(MoveLineX, MoveLineY, MoveLineBoxPieces, c.moveLine));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, AutoPlayLimitTest,
+                         ::testing::Values(AutoPlayCase{299, 5, "003. Re2-d3   "},
+                                           AutoPlayCase{300, 1, "001. Pe2-e4   "}));
 
 TEST_F(PlayLoopTest, FirstClicksOnNothingOrOnTheOpponentAreRefused) {
     clickSquare("e4");  // empty
@@ -189,6 +221,40 @@ TEST_F(PlayLoopTest, AnEngineMoveAllowingMateInOneIsAnnouncedAndStillPlayed) {
     EXPECT_EQ(pieceOn("h7"), kingOf(BlackToMove));
     EXPECT_EQ(countMateFanfares(), 0u);
 }
+
+struct MateCase {
+    const char* fen;
+    uint8_t level;  // the lowest that finds the mate
+    const char* message;
+};
+
+void PrintTo(const MateCase& c, std::ostream* out) { *out << c.message << " at " << int{c.level}; }
+
+class MateMessageTest : public PlayLoopTest, public ::testing::WithParamInterface<MateCase> {};
+
+// The moves the mating side still needs after the engine's move, whichever side mates.
+TEST_P(MateMessageTest, TheEngineAnnouncesTheMovesTheMateStillNeeds) {
+    const MateCase& c = GetParam();
+    writePositionFile(c.fen, c.level);
+    typeKey('C');
+    typeKey(13);
+    EXPECT_EQ(mainLoop(), 0);
+    EXPECT_EQ(moves(), 1);
+    EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, c.message));
+    EXPECT_EQ(countMateFanfares(), 0u);
+}
+
+// Each a forced mate of that length; the engine on the move mates or is mated. No level up to
+// 12 sees a mate that leaves 6 moves after the engine's own: the mated side would stand on the
+// deepest level, which judges its moves off the list.
+INSTANTIATE_TEST_SUITE_P(
+    Mates, MateMessageTest,
+    ::testing::Values(MateCase{"8/7k/8/4QK2/8/8/8/8 w - - 0 1", 7, "Matto in 2"},  // in 3
+                      MateCase{"2k5/4P3/2K5/8/8/8/8/8 b - - 0 1", 6, "Matto in 2"},
+                      MateCase{"8/8/4Q3/K7/8/k7/8/8 w - - 0 1", 9, "Matto in 3"},  // in 4
+                      MateCase{"k7/6P1/2K5/8/8/8/8/8 b - - 0 1", 8, "Matto in 3"},
+                      MateCase{"k7/4P3/8/1K6/8/8/8/8 b - - 0 1", 10, "Matto in 4"},
+                      MateCase{"k7/1P6/1K6/8/8/8/8/8 b - - 0 1", 12, "Matto in 5"}));
 
 TEST_F(PlayLoopTest, StalemateIsAnnouncedAndTheTurnPasses) {
     writePositionFile("7k/5K2/6Q1/8/8/8/8/8 b - - 0 1", 2);

@@ -19,10 +19,7 @@ class ClockViewTest : public DisplayTest {
   protected:
     void SetUp() override {
         DisplayTest::SetUp();
-        // Glyph n's top row holds n, so the screen tells which glyph was drawn.
-        for (uint16_t n = 1; n <= GlyphCount; ++n) {
-            putOneBitImage(SlotGlyphBase + n, 8, [n](int y) { return y == 0 ? n : 0; });
-        }
+        putFixtureFont();
         putSolidImage(SlotTextBox, 8, 8, 5);
         putSolidImage(SlotTextBox + 1, 8, 8, 5);
         putSolidImage(SlotTextBox + 2, 8, 8, 5);
@@ -30,19 +27,16 @@ class ClockViewTest : public DisplayTest {
     }
     void TearDown() override { installProgressHooks({}); }
 
-    static uint16_t glyphAt(int x, int y) {
-        uint16_t bits = 0;
-        for (int i = 0; i < 16; ++i)
-            bits = static_cast<uint16_t>(bits << 1 | (pixel(x + i, y + 1) == 0));
-        return bits;
+    static uint16_t spinnerFrame() {
+        const std::string shown = textAt(SpinnerX, SpinnerY);
+        return shown.size() == 1 ? static_cast<uint8_t>(shown[0]) : 0;
     }
-    static uint16_t spinnerFrame() { return glyphAt(SpinnerX, SpinnerY); }
 };
 
 TEST_F(ClockViewTest, TimeIsTwoDigitsEach) {
     drawTime(ClockX, ClockY, display.drawState.TextColours, 9, 5, 7);
     EXPECT_STREQ(display.clockView.timeText, "09:05:07");
-    EXPECT_EQ(glyphAt(ClockX + 8 + 8 + 8 + 8 + 8 + 8 + 8, ClockY), '7');
+    EXPECT_EQ(textAt(ClockX, ClockY), "09:05:07");
     EXPECT_EQ(pixel(407, 380), 5);  // the box under the text
 
     headless::setTime(0, 0, 0, 99);

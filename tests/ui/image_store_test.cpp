@@ -70,9 +70,12 @@ TEST_F(ImageStoreTest, FirstStartLoadsEveryBmpInOrderAndWritesTheCache) {
         EXPECT_EQ(e.depth, slot > SlotGlyphBase ? 1 : 4);
         EXPECT_EQ(e.reserved, 0);
     }
-    // The glyph of code n in slot 36 + n: the fixture's top row holds n.
+    // The glyph of code n in slot 36 + n, its bottom row stored first.
     const ImageEntry& a = display.images.store.directory[SlotGlyphBase + 'A'];
-    EXPECT_EQ(storeBytes()[a.dataOffset + 2 * 7 + 1], 'A');
+    for (int y = 0; y < 8; ++y) {
+        const uint8_t* row = storeBytes() + a.dataOffset + 2 * (7 - y);
+        EXPECT_EQ(row[0] << 8 | row[1], fixtureGlyphRow('A', y)) << y;
+    }
     // Bishop before knight, the dark square just before the black pieces.
     EXPECT_LT(display.images.store.directory[28].dataOffset,
               display.images.store.directory[27].dataOffset);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -138,8 +139,63 @@ void writeAssets(const std::vector<uint16_t>& skip) {
         uint16_t slot = static_cast<uint16_t>(SlotGlyphBase + n);
         if (skipped(slot)) continue;
         writeFile(imageFileName(slot),
-                  bmp1(8, [n](int y) { return static_cast<uint16_t>(y == 0 ? n : 0x8001); }));
+                  bmp1(8, [n](int y) { return fixtureGlyphRow(static_cast<uint8_t>(n), y); }));
     }
+}
+
+uint16_t fixtureGlyphRow(uint8_t code, int y) {
+    switch (y) {
+        case 0: return 0xF000;
+        case 1: return static_cast<uint16_t>((code & 0xF0) << 8);
+        case 2: return static_cast<uint16_t>((code & 0x0F) << 12);
+        default: return 0;
+    }
+}
+
+void putFixtureFont() {
+    for (uint16_t n = 1; n <= GlyphCount; ++n) {
+        putOneBitImage(static_cast<uint16_t>(SlotGlyphBase + n), 8,
+                       [n](int y) { return fixtureGlyphRow(static_cast<uint8_t>(n), y); });
+    }
+}
+
+namespace {
+
+// Whether the `width` leftmost columns at (x, y) show the glyph of `code` as drawText draws it
+// (top row at y + 1).
+bool showsGlyph(int x, int y, uint8_t code, int width, ColourPair colours) {
+    for (int row = 0; row < 8; ++row) {
+        const uint16_t bits = fixtureGlyphRow(code, row);
+        for (int column = 0; column < width; ++column) {
+            const bool set = (bits >> (15 - column)) & 1;
+            if (pixel(x + column, y + 1 + row) != (set ? colours.fore : colours.back)) return false;
+        }
+    }
+    return true;
+}
+
+// The code whose nibbles the glyph at (x, y) holds.
+uint8_t codeAt(int x, int y, ColourPair colours) {
+    uint8_t code = 0;
+    for (int row = 1; row <= 2; ++row)
+        for (int column = 0; column < 4; ++column)
+            code =
+                static_cast<uint8_t>(code << 1 | (pixel(x + column, y + 1 + row) == colours.fore));
+    return code;
+}
+
+}  // namespace
+
+std::string textAt(uint16_t x, uint16_t y, ColourPair colours) {
+    std::string text;
+    for (int pen = x; pen + 4 <= ScreenWidth && y + 8 < ScreenHeight;) {
+        const uint8_t code = codeAt(pen, y, colours);
+        const int width = std::min({int{GlyphAdvance[code]}, 16, ScreenWidth - pen});
+        if (code == 0 || code > GlyphCount || !showsGlyph(pen, y, code, width, colours)) break;
+        text += static_cast<char>(code);
+        pen += GlyphAdvance[code];
+    }
+    return text;
 }
 
 void putSolidImage(uint16_t slot, uint16_t width, uint16_t height, uint8_t colour,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/test_files.h"
+#include "ui/draw.h"
 
 namespace tavlo::test {
 
@@ -39,8 +40,18 @@ Bytes bmp1(uint16_t height, const std::function<uint16_t(int y)>& bits);
 
 // Pixel bytes that the store takes for a fixture image of each slot written by writeAssets.
 uint32_t fixtureImageBytes(uint16_t slot);
+// The test font, 16 x 8 glyphs: row y of the glyph of `code`, the leftmost pixel in bit 15. A
+// glyph shows only up to the next pen position, at least 4 columns, so the code stands there:
+// a full top row, the code's high and low nibbles in the next two rows, then empty rows.
+uint16_t fixtureGlyphRow(uint8_t code, int y);
+// Puts the test font straight into the store.
+void putFixtureFont();
+// The text drawn in the test font from (x, y) rightwards in `colours`, read glyph by glyph up to
+// the first pen position that shows none.
+std::string textAt(uint16_t x, uint16_t y, ColourPair colours = StandardTextColours);
+
 // Writes the 160 image files into the current directory: every 4-bit image painted with
-// indices derived from its slot, glyphs 16 x 8 whose top row holds their character code.
+// indices derived from its slot, the glyphs in the test font.
 // Slots listed in `skip` get no file.
 void writeAssets(const std::vector<uint16_t>& skip = {});
 // The file name of a slot's image ("bre.bmp", "txt065.bmp", ...).
