@@ -164,21 +164,42 @@ int handleEvents() {
     return handled;
 }
 
+// The rows from `first` to `last` that differ from the ones shown last; false when none does.
+bool changedRows(int& first, int& last) {
+    auto differs = [](int y) {
+        const size_t at = static_cast<size_t>(y) * ScreenWidth;
+        return std::memcmp(state.lastShown + at, state.pixels + at, ScreenWidth) != 0;
+    };
+    first = 0;
+    while (first < ScreenHeight && !differs(first)) ++first;
+    if (first == ScreenHeight) return false;
+    last = ScreenHeight - 1;
+    while (!differs(last)) --last;
+    return true;
+}
+
 void showFrame() {
     if (state.window == nullptr || !state.shown || state.pixels == nullptr) return;
-    constexpr size_t Size = sizeof state.lastShown;
-    if (!state.redraw && std::memcmp(state.lastShown, state.pixels, Size) == 0) return;
-    std::memcpy(state.lastShown, state.pixels, Size);
+    int first = 0, last = ScreenHeight - 1;
+    if (state.redraw) {
+        first = 0;
+        last = ScreenHeight - 1;
+    } else if (!changedRows(first, last)) {
+        return;
+    }
     state.redraw = false;
 
+    // Only the rows that changed go to the texture: a search's refresh changes a few.
+    const SDL_Rect rows{0, first, ScreenWidth, last - first + 1};
     void* texturePixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(state.texture, nullptr, &texturePixels, &pitch) != 0) return;
-    for (int y = 0; y < ScreenHeight; ++y) {
+    if (SDL_LockTexture(state.texture, &rows, &texturePixels, &pitch) != 0) return;
+    for (int y = first; y <= last; ++y) {
         uint32_t* row =
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texturePixels) + y * pitch);
-        const uint8_t* source = state.lastShown + y * ScreenWidth;
-        for (int x = 0; x < ScreenWidth; ++x) row[x] = Palette.colours[source[x] & 0x0F];
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texturePixels) + (y - first) * pitch);
+        uint8_t* shown = state.lastShown + y * ScreenWidth;
+        std::memcpy(shown, state.pixels + y * ScreenWidth, ScreenWidth);
+        for (int x = 0; x < ScreenWidth; ++x) row[x] = Palette.colours[shown[x] & 0x0F];
     }
     SDL_UnlockTexture(state.texture);
     SDL_SetRenderDrawColor(state.renderer, 0, 0, 0, 255);
