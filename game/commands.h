@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "game/play_state.h"
+#include "platform/platform.h"
 
 namespace tavlo {
 
 // Key codes of the commands (buttons give the same codes).
-constexpr uint16_t KeyEscape = 27;
+constexpr uint16_t KeyEscape = platform::Escape;
 constexpr uint16_t KeyEnter = 13;
 
 PlayStep handleKey(uint16_t code);

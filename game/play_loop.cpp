@@ -28,6 +28,11 @@ PlayStep start() {
     return PlayStep::NextTurn;
 }
 
+void showMate() {
+    showMessage("Matto !!!!");
+    mateFanfare();
+}
+
 // A move that leaves the side to move without a legal Move ends the game at once: its mate
 // (unless announced before the move) or stalemate is shown now, whoever made it.
 void announceGameOver() {
@@ -39,8 +44,7 @@ void announceGameOver() {
     if (!sideToMoveInCheck()) {
         showMessage("Stallo !");
     } else if (!announced) {
-        showMessage("Matto !!!!");
-        mateFanfare();
+        showMate();
     }
 }
 
@@ -154,8 +158,7 @@ void announceMate(int16_t score) {
     const MateDistance distance = mateDistance(score);
     if (!distance.mate) return;
     if (distance.moves <= 0) {
-        showMessage("Matto !!!!");
-        mateFanfare();
+        showMate();
         game.play.playFlags = 0;
         game.play.mateAnnounced = true;
         return;
@@ -193,8 +196,7 @@ PlayStep record() {
 // side that mated, which could take the king. Nothing is played; the turn passes.
 PlayStep gameEnd() {
     if (sideToMoveInCheck() || sideNotToMoveInCheck()) {
-        showMessage("Matto !!!!");
-        mateFanfare();
+        showMate();
     } else {
         showMessage("Stallo !");
     }
