@@ -71,11 +71,11 @@ void showMoveLine(const Move& move) {
 void drawSearchFigures(const Move& move) {
     const ColourPair colours = textColours();
     const SearchFigures figures = searchFigures();
-    drawNumber(GeneratedX, GeneratedY, colours, GeneratedBoxPieces, figures.generatedTotal,
+    drawFigure(GeneratedX, GeneratedY, colours, GeneratedBoxPieces, figures.generatedTotal,
                GeneratedTextWidth);
-    drawNumber(TriedX, TriedY, colours, TriedBoxPieces, figures.triedTotal,
+    drawFigure(TriedX, TriedY, colours, TriedBoxPieces, figures.triedTotal,
                boxTextWidth(TriedBoxPieces));
-    drawNumber(ValueX, ValueY, colours, ValueBoxPieces, wrap16(-move.searchValue),
+    drawFigure(ValueX, ValueY, colours, ValueBoxPieces, wrap16(-move.searchValue),
                boxTextWidth(ValueBoxPieces));
 }
 

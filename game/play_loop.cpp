@@ -70,8 +70,7 @@ PlayStep turn() {
 }
 
 PlayStep input() {
-    drawNumber(LevelX, LevelY, textColours(), LevelBoxPieces, searchLevel(),
-               boxTextWidth(LevelBoxPieces));
+    drawNumber(LevelX, LevelY, textColours(), LevelBoxPieces, searchLevel());
     return PlayStep::Poll;
 }
 

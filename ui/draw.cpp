@@ -96,26 +96,38 @@ const char* formatNumber(int64_t value, char unit) {
 }
 
 uint16_t textExtent(const char* text) {
-    uint16_t extent = 0;
-    for (; *text != 0; ++text)
-        extent = static_cast<uint16_t>(extent + GlyphAdvance[static_cast<uint8_t>(*text)]);
-    return extent;
+    if (*text == 0) return 0;
+    uint16_t pen = 0;
+    for (; text[1] != 0; ++text)
+        pen = static_cast<uint16_t>(pen + GlyphAdvance[static_cast<uint8_t>(*text)]);
+    return static_cast<uint16_t>(pen + GlyphCellWidth);
 }
 
-const char* numberForBox(int64_t value, uint16_t width) {
+const char* figureText(int64_t value, uint16_t width) {
     const char* text = formatNumber(value);
     if (textExtent(text) > width) text = formatNumber(value / 1000, 'K');
     if (textExtent(text) > width) text = formatNumber(value / 1000000, 'M');
     return text;
 }
 
-void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int64_t value,
-                uint16_t width) {
-    const char* text = numberForBox(value, width);
+namespace {
+
+void drawInBox(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, const char* text) {
     platform::hidePointer();
     drawStrip(x, y, 8, 0, count, SlotTextBox);
     drawText(x, y, colours, text);
     platform::showPointer();
+}
+
+}  // namespace
+
+void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int64_t value) {
+    drawInBox(x, y, colours, count, formatNumber(value));
+}
+
+void drawFigure(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int64_t value,
+                uint16_t width) {
+    drawInBox(x, y, colours, count, figureText(value, width));
 }
 
 void formatDigits(char* buffer, uint16_t value, uint16_t count) {

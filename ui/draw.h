@@ -71,18 +71,24 @@ void drawText(uint16_t x, uint16_t y, ColourPair colours, const char* text);
 // piece over the last middle piece; nothing at all when count is 0. Colours (4, 0).
 void drawStrip(uint16_t x, uint16_t y, uint16_t dx, uint16_t dy, uint16_t count,
                uint16_t firstSlot);
-// The pixels a text drawn at x reaches from x: the font's ink stays inside each glyph's advance.
-uint16_t textExtent(const char* text);
-// The room for a text in a box of `count` middle pieces: up to the end of its last piece.
-constexpr uint16_t boxTextWidth(uint16_t count) { return static_cast<uint16_t>(8 * count + 3); }
 // A text box of `count` middle pieces with the value in it: "." between thousands, the minus
-// sign after the digits. A text that would reach more than `width` pixels is shown in
-// thousands ("K") or millions ("M") instead, whichever fits first, so that it never reaches a
-// neighbouring box. Hides the pointer for itself.
-void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int64_t value,
+// sign after the digits. Hides the pointer for itself.
+void drawNumber(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int64_t value);
+
+// A glyph's image is 16 pixels wide and drawn whole, its background included.
+constexpr uint16_t GlyphCellWidth = 16;
+// The pixels a text drawn at x covers from x: the pen's advance up to its last glyph, then that
+// glyph's whole cell.
+uint16_t textExtent(const char* text);
+// The room in a box of `count` middle pieces: up to the frame of its last piece.
+constexpr uint16_t boxTextWidth(uint16_t count) { return static_cast<uint16_t>(8 * count + 2); }
+// drawNumber for the panel's figures: a text that would cover more than `width` pixels is shown
+// in thousands ("K") or millions ("M") instead, whichever fits first, so that it never runs
+// over its box.
+void drawFigure(uint16_t x, uint16_t y, ColourPair colours, uint16_t count, int64_t value,
                 uint16_t width);
-// drawNumber's text for the value in `width` pixels.
-const char* numberForBox(int64_t value, uint16_t width);
+// drawFigure's text for the value in `width` pixels.
+const char* figureText(int64_t value, uint16_t width);
 // The value's text, built in the draw state's numberText with `unit` (0 for none) between the
 // digits and the sign; answers where it starts.
 const char* formatNumber(int64_t value, char unit = 0);

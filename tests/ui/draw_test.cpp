@@ -193,7 +193,7 @@ TEST_F(DrawTest, NumberTexts) {
 }
 
 // The panel's boxes: the generated figure (91 pixels before the tried box), the tried figure and
-// the move's value (83 pixels each).
+// the move's value (82 pixels each). A text covers its last glyph's whole 16-pixel cell.
 TEST_F(DrawTest, AFigureTooWideForItsBoxIsShownInThousandsOrMillions) {
     struct Case {
         int64_t value;
@@ -202,16 +202,16 @@ TEST_F(DrawTest, AFigureTooWideForItsBoxIsShownInThousandsOrMillions) {
     };
     const Case cases[] = {
         {121465073, 91, "121.465.073"}, {1234567890, 91, "1.234.567K"},
-        {4294967295, 91, "4.294.967K"}, {4294967295, 83, "4.294.967K"},
-        {98765432, 83, "98.765.432"},   {9876543210, 83, "9.876.543K"},
-        {987654321098, 83, "987.654M"}, {-32768, 83, "32.768-"},
-        {12, boxTextWidth(2), "12"},
+        {4294967295, 91, "4.294.967K"}, {4294967295, 82, "4.294.967K"},
+        {98765432, 82, "98.765.432"},   {338862151, 82, "338.862K"},
+        {987654321098, 82, "987.654M"}, {-32768, 82, "32.768-"},
     };
     for (const Case& c : cases) {
-        const char* text = numberForBox(c.value, c.width);
+        const char* text = figureText(c.value, c.width);
         EXPECT_STREQ(text, c.text) << c.value;
         EXPECT_LE(textExtent(text), c.width) << c.value;
     }
+    EXPECT_EQ(boxTextWidth(10), 82);
 }
 
 TEST_F(DrawTest, NumberIsDrawnInItsBoxWithThePointerHidden) {
@@ -221,7 +221,7 @@ TEST_F(DrawTest, NumberIsDrawnInItsBoxWithThePointerHidden) {
     putSolidImage(SlotTextBox + 2, 8, 8, 2);
     fillScreen(9);
     const int32_t pointer = headless::pointerCounter();
-    drawNumber(412, 336, StandardTextColours, 10, -5, boxTextWidth(10));
+    drawNumber(412, 336, StandardTextColours, 10, -5);
     EXPECT_EQ(headless::pointerCounter(), pointer);
     EXPECT_EQ(pixel(407, 332), 2);
     EXPECT_EQ(bitsAt(412, 336, 8), leading('5', 8));
