@@ -50,6 +50,7 @@ struct SdlState {
 
 SdlState state;
 
+// WindowIconSize and WindowIcon: the program's icon, drawn by tavlo-artgen at build time.
 #include "window_icon.inc"
 
 [[noreturn]] void fail(const char* what, const char* reason) {
