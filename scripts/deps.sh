@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tavlo needs, when missing: with "play" only what building and
-# playing the game needs, with "web" what building it for a browser needs, otherwise
-# everything the tests need as well.
+# playing the game needs, with "web" what building it for a browser needs, with "package" what
+# making its Debian package needs, otherwise everything the tests need as well.
 set -euo pipefail
 
 # Emscripten's JavaScript optimiser needs the acorn module, which Debian packages separately.
 web_packages=(emscripten node-acorn)
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
+# CPack reads the dependencies with dpkg-shlibdeps (dpkg-dev); lintian checks the package.
+package_packages=(dpkg-dev lintian)
 if [ "${1:-}" = "web" ]; then
   packages=(cmake make python3 "${web_packages[@]}")
+elif [ "${1:-}" = "package" ]; then
+  packages+=("${package_packages[@]}")
 elif [ "${1:-}" != "play" ]; then
   packages+=(
+    "${package_packages[@]}" desktop-file-utils appstream man-db
     libgtest-dev libgmock-dev libbenchmark-dev libx11-dev
     clang libclang-rt-14-dev clang-format git
     xvfb xdotool imagemagick x11-utils

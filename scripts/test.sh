@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that every source keeps the project's layout, builds Tavlo twice (optimised, and with
 # AddressSanitizer + UndefinedBehaviorSanitizer) with warnings as errors, runs the whole test
-# suite in each build, and runs every fuzz target for a bounded time.
+# suite in each build, makes the Debian package, and runs every fuzz target for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -23,6 +23,9 @@ tests_run() { sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$1/ctest.log" 
 
 echo "== optimised build =="
 run_suite build/release -DCMAKE_BUILD_TYPE=Release
+# The Debian package, checked by lintian (under a minute).
+echo "== package =="
+bash scripts/package.sh
 echo "== sanitizer build =="
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVLO_SANITIZE=ON -DTAVLO_BENCH=OFF
 bash scripts/fuzz.sh 20

@@ -7,6 +7,7 @@ Display display;
 void resetDisplay() {
     display.screen = Screen{};
     resetImages();
+    resetPictureFolder();
     display.drawState = DrawState{};
     display.boardView = BoardView{};
     resetButtons();

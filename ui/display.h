@@ -15,6 +15,7 @@ namespace tavlo {
 struct Display {
     Screen screen;
     Images images;
+    PictureFolder pictureFolder;
     DrawState drawState;
     BoardView boardView;  // its orientation is kept across games
     ButtonRow buttonRow;
@@ -22,7 +23,8 @@ struct Display {
 };
 extern Display display;
 
-// The record as the program starts: an empty screen and store, the buttons raised, the clock
+// The record as the program starts: an empty screen and store, the pictures in the current
+// directory, the buttons raised, the clock
 // at "00:00:00".
 void resetDisplay();
 

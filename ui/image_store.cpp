@@ -155,10 +155,26 @@ uint16_t loadBmpFiles() {
 
 void resetImages() { std::memset(&display.images, 0, sizeof display.images); }
 
+bool setPictureFolder(const char* folder) {
+    PictureFolder& place = display.pictureFolder;
+    const size_t length = std::strlen(folder);
+    if (length + 1 + PictureFileNameRoom > PictureFolderSize) return false;
+    std::memcpy(place.path, folder, length);
+    place.path[length] = '/';
+    place.length = static_cast<uint16_t>(length + 1);
+    return true;
+}
+
+void resetPictureFolder() { display.pictureFolder = PictureFolder{}; }
+
 BmpStatus loadBmp(const char* fileName, uint16_t slot) {
+    PictureFolder& place = display.pictureFolder;
     bool loaded = false;
-    if (slot < ImageSlotCount) {
-        if (std::FILE* file = std::fopen(fileName, "rb")) {
+    // The file's path goes after the folder's, in the folder's own buffer.
+    const size_t nameLength = std::strlen(fileName);
+    if (slot < ImageSlotCount && place.length + nameLength < PictureFolderSize) {
+        std::memcpy(place.path + place.length, fileName, nameLength + 1);
+        if (std::FILE* file = std::fopen(place.path, "rb")) {
             loaded = decodeBmp(file, slot);
             std::fclose(file);
         }

@@ -1,8 +1,9 @@
 // The image store: one fixed area holding the decoded pictures of the program (button faces,
 // text-box and side-bar pieces, the logo, the squares, the pieces and the font glyphs). Images
-// come from BMP files in the current directory the first time and from the cache file
-// "tavlo.dat" afterwards. The store is a byte-exact area that the cache file copies as it is,
-// followed by a signature (CacheTrailer).
+// come from BMP files in the picture folder (the current directory unless told otherwise) the
+// first time and from the cache file "tavlo.dat" in the current directory afterwards. The store
+// is a byte-exact area that the cache file copies as it is, followed by a signature
+// (CacheTrailer).
 #pragma once
 
 #include <bit>
@@ -68,10 +69,24 @@ struct Images {
     uint8_t rowBuffer[RowBufferSize];
 };
 
+// Where the BMP files are: the folder's path and a '/', with room after it for a file name, so
+// that each file's path is made in place. An empty path means the current directory.
+constexpr uint16_t PictureFolderSize = 4096;
+constexpr uint16_t PictureFileNameRoom = 16;  // "txt127.bmp" and more
+struct PictureFolder {
+    char path[PictureFolderSize];
+    uint16_t length;  // of the folder's part, '/' included
+};
+
 // The store byte by byte (for the cache file and for drawing).
 uint8_t* storeBytes();
-// Back to the state at program start: everything zero.
+// Back to the state at program start: everything zero. The picture folder stays as it was.
 void resetImages();
+// The BMP files are read from this folder from now on. Answers false, changing nothing, when
+// the path is too long to hold.
+bool setPictureFolder(const char* folder);
+// Back to reading the BMP files from the current directory.
+void resetPictureFolder();
 
 // Named slots.
 constexpr uint16_t SlotButtonRaised = 0;  // the four labelled buttons
@@ -106,12 +121,12 @@ uint16_t loadImages();
 bool imagesAvailable();
 // What became of one BMP file.
 enum class BmpStatus : uint8_t { Loaded, Refused };
-// Decodes one BMP file into the slot and appends its pixels at fillPosition. Only what the store
-// can hold as it stands is loaded: an uncompressed "BM" file of bottom-up rows, 4-bit and a
-// multiple of 8 pixels wide (its rows need no padding skipped) or 1-bit and 16 pixels wide, with
-// the pixel data after the headers and every field the loader keeps within 16 bits. Anything
-// else, a missing or truncated file, a row wider than the row buffer or pixels that do not fit
-// the store is refused, the slot and fillPosition left as they were.
+// Decodes one BMP file of the picture folder into the slot and appends its pixels at fillPosition.
+// Only what the store can hold as it stands is loaded: an uncompressed "BM" file of bottom-up rows,
+// 4-bit and a multiple of 8 pixels wide (its rows need no padding skipped) or 1-bit and 16 pixels
+// wide, with the pixel data after the headers and every field the loader keeps within 16 bits.
+// Anything else, a missing or truncated file, a row wider than the row buffer or pixels that do not
+// fit the store is refused, the slot and fillPosition left as they were.
 BmpStatus loadBmp(const char* fileName, uint16_t slot);
 // txt127.bmp down to txt001.bmp into slots 163 down to 37. Answers how many were refused.
 uint16_t loadGlyphs();

@@ -50,6 +50,9 @@ struct SdlState {
 
 SdlState state;
 
+// WindowIconSize and WindowIcon: the program's icon, drawn by tavlo-artgen at build time.
+#include "window_icon.inc"
+
 [[noreturn]] void fail(const char* what, const char* reason) {
     std::fprintf(stderr, "tavlo: %s: %s\n", what, reason);
     std::exit(1);
@@ -208,6 +211,16 @@ void showFrame() {
     SDL_RenderPresent(state.renderer);
 }
 
+// The program's icon, for the window manager's title bar and task list.
+void setWindowIcon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(WindowIcon), WindowIconSize, WindowIconSize, 32, WindowIconSize * 4,
+        SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;  // a window without its icon works all the same
+    SDL_SetWindowIcon(state.window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void createWindow() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     state.window = SDL_CreateWindow("Tavlo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -221,6 +234,7 @@ void createWindow() {
     state.texture = SDL_CreateTexture(state.renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
     if (state.texture == nullptr) fail("cannot draw in the window", SDL_GetError());
+    setWindowIcon();
     SDL_StartTextInput();
 }
 

@@ -109,6 +109,32 @@ TEST_F(ImageStoreTest, SecondStartReadsOnlyTheCache) {
     EXPECT_EQ(readFile("tavlo.dat"), cache);
 }
 
+// The installed game: pictures from their own folder, the cache beside the user's files.
+TEST_F(ImageStoreTest, PicturesFromTheirFolderAndTheCacheInTheCurrentDirectory) {
+    TempCwd cwd;
+    std::filesystem::create_directories("pictures");
+    std::filesystem::create_directory("data");
+    std::filesystem::current_path("pictures");
+    writeAssets();
+    std::filesystem::current_path("../data");
+    const std::string folder = cwd.path() + "/pictures";
+    ASSERT_TRUE(setPictureFolder(folder.c_str()));
+    EXPECT_TRUE(imagesAvailable());  // the folder stays through the check
+    EXPECT_EQ(loadImages(), 1u);     // only the missing cache
+    EXPECT_EQ(display.images.store.directory[SlotLogo].width, 64);
+    EXPECT_TRUE(fileExists("tavlo.dat"));
+    EXPECT_FALSE(fileExists(folder + "/tavlo.dat"));
+
+    // Back to the current directory, which holds no pictures.
+    std::filesystem::remove("tavlo.dat");
+    resetDisplay();
+    EXPECT_FALSE(imagesAvailable());
+    // A folder whose files' paths would not fit is refused and changes nothing.
+    ASSERT_TRUE(setPictureFolder(folder.c_str()));
+    EXPECT_FALSE(setPictureFolder(std::string(PictureFolderSize, 'a').c_str()));
+    EXPECT_TRUE(imagesAvailable());
+}
+
 TEST_F(ImageStoreTest, FourBitRowsAreStoredBottomFirstThroughTheColourMap) {
     TempCwd cwd;
     const uint8_t top[8] = {1, 7, 8, 15, 0, 2, 3, 4};

@@ -101,13 +101,18 @@ struct Art {
 // Reads every *.art file of the directory. Throws std::runtime_error with file and line.
 Art readArt(const std::string& sourceDir);
 
+// The program's icon is drawn on a canvas of this size, from the icon named "program".
+constexpr int ProgramIconSize = 256;
+
 // The pictures, by file name without ".bmp", in name order.
 struct Pictures {
     std::map<std::string, Canvas> images;     // the 33 named 4-bit images
     std::array<Mask, GlyphCount + 1> glyphs;  // 16 x 16; index = character code, 0 unused
+    Canvas programIcon;                       // ProgramIconSize square
 };
 
-// Renders everything. Throws std::runtime_error when a source is wrong or a picture is missing.
+// Renders everything. Throws std::runtime_error when a source is wrong or a picture (the
+// program's icon among them) is missing.
 Pictures render(const Art& art);
 
 // The name the sources give one of the game's named images: its file name without ".bmp".

@@ -278,6 +278,10 @@ class Renderer {
             if (!out.images.count(std::string(sourceName(image))))
                 throw std::runtime_error(std::string("the sources make no ") + image.fileName);
         renderGlyphs(out);
+        auto icon = art_.icons.find("program");
+        if (icon == art_.icons.end()) throw std::runtime_error("the sources make no program icon");
+        out.programIcon = Canvas(ProgramIconSize, ProgramIconSize);
+        compose(out.programIcon, icon->second, 0, 0, 0);
         return out;
     }
 

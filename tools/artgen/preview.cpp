@@ -3,12 +3,8 @@
 // PNG at twice the size.
 #include "tools/artgen/preview.h"
 
-#include <png.h>
-
-#include <cstdio>
-#include <stdexcept>
-
 #include "tools/artgen/bmp_writer.h"
+#include "tools/artgen/png_file.h"
 #include "ui/draw.h"
 
 namespace tavlo::artgen {
@@ -82,35 +78,17 @@ class Painter {
     const Pictures& p_;
 };
 
+// The screen at `zoom` times its size, through the game's palette.
 void writePng(const Screen& screen, int zoom, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw std::runtime_error("cannot create " + path);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        std::fclose(file);
-        throw std::runtime_error("cannot write " + path);
-    }
-    png_init_io(png, file);
-    const int w = screen.width * zoom, h = screen.height * zoom;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<size_t>(w * 3));
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
+    RgbaPicture picture{screen.width * zoom, screen.height * zoom, {}};
+    picture.pixels.reserve(static_cast<size_t>(picture.width * picture.height * 4));
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
             const platform::Rgb& c = platform::VgaPalette
                 [screen.pixels[static_cast<size_t>((y / zoom) * screen.width + x / zoom)] & 15];
-            row[static_cast<size_t>(x * 3)] = c.r;
-            row[static_cast<size_t>(x * 3 + 1)] = c.g;
-            row[static_cast<size_t>(x * 3 + 2)] = c.b;
+            picture.pixels.insert(picture.pixels.end(), {c.r, c.g, c.b, 255});
         }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    writePng(picture, path);
 }
 
 }  // namespace

@@ -20,19 +20,40 @@ namespace {
 
 using namespace tavlo;
 
+constexpr const char* UsageText =
+    "usage: tavlo-engine perft FEN DEPTH\n"
+    "       tavlo-engine divide FEN DEPTH\n"
+    "       tavlo-engine search FEN LEVEL MODE [MODE...]\n"
+    "       tavlo-engine bench\n"
+    "       tavlo-engine uci\n"
+    "       tavlo-engine pgn FILE\n"
+    "       tavlo-engine save FEN FILE\n"
+    "       tavlo-engine --help | --version\n"
+    "FEN is a quoted Forsyth-Edwards position or startpos; MODE is hexadecimal (0x00, 0x11, "
+    "0x21).\n";
+
 int usage() {
-    std::fputs(
-        "usage: tavlo-engine perft FEN DEPTH\n"
-        "       tavlo-engine divide FEN DEPTH\n"
-        "       tavlo-engine search FEN LEVEL MODE [MODE...]\n"
-        "       tavlo-engine bench\n"
-        "       tavlo-engine uci\n"
-        "       tavlo-engine pgn FILE\n"
-        "       tavlo-engine save FEN FILE\n"
-        "FEN is a quoted Forsyth-Edwards position or startpos; MODE is hexadecimal (0x00, 0x11, "
-        "0x21).\n",
-        stderr);
+    std::fputs(UsageText, stderr);
     return 2;
+}
+
+int help() {
+    std::fputs(UsageText, stdout);
+    std::fputs(
+        "\n"
+        "Tavlo's chess engine on the command line. \"uci\" speaks UCI on standard input and\n"
+        "output, for graphical chess programs (register \"tavlo-engine uci\" as a UCI engine);\n"
+        "perft, divide, search and bench print the engine's counts and results; pgn writes a\n"
+        "saved game of Tavlo (save.NNN) as PGN, and save writes a FEN position as a saved game\n"
+        "that Tavlo loads with C.\n"
+        "\n"
+        "Files: only those named on the command line. Tavlo keeps its saved games in its data\n"
+        "folder, ${XDG_DATA_HOME:-~/.local/share}/tavlo.\n"
+        "\n"
+        "Exit status: 0 when the command was carried out; 1 when its output or file could not\n"
+        "be written; 2 when the command, a position or a file was refused.\n",
+        stdout);
+    return 0;
 }
 
 // Digits only: no sign, no spaces. Hexadecimal may carry a 0x prefix. Too large a number
@@ -208,6 +229,11 @@ int outputLost(int error) {
 int runCommand(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
+    if (command == "--help" && argc == 2) return help();
+    if (command == "--version" && argc == 2) {
+        std::puts("tavlo-engine " TAVLO_VERSION);
+        return 0;
+    }
     if ((command == "perft" || command == "divide") && argc == 4)
         return perftCommand(argv[2], argv[3], command == "divide");
     if (command == "bench" && argc == 2) return benchCommand();
