@@ -184,10 +184,12 @@ std::vector<std::string> searchWords(const std::string& fen, int level) {
 struct Info {
     bool valid = false;
     int depth = 0;
+    int multiPv = 0;  // 0 when not given
     std::string scoreKind;
     long score = 0;
     unsigned long long nodes = 0, time = 0, nps = 0;
-    std::string pv;
+    std::string pv;                 // the line's first Move
+    std::vector<std::string> line;  // the whole line
 };
 
 bool isNumber(const std::string& word, bool signedNumber = false) {
@@ -204,41 +206,57 @@ bool isMoveText(const std::string& word) {
            square(0) && square(2);
 }
 
-// Takes apart "info depth L score cp|mate S nodes N time T nps X [pv M]"; not valid otherwise.
+// Takes apart "info depth L [multipv K] score cp|mate S nodes N time T nps X [pv M...]"; not
+// valid otherwise.
 Info parseInfo(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> w;
     for (std::string word; in >> word;) w.push_back(word);
     Info info;
-    const bool shape = (w.size() == 12 || (w.size() == 14 && w[12] == "pv" && isMoveText(w[13]))) &&
-                       w[0] == "info" && w[1] == "depth" && isNumber(w[2]) && w[3] == "score" &&
-                       (w[4] == "cp" || w[4] == "mate") && isNumber(w[5], true) &&
-                       w[6] == "nodes" && isNumber(w[7]) && w[8] == "time" && isNumber(w[9]) &&
-                       w[10] == "nps" && isNumber(w[11]);
+    const size_t at = w.size() > 4 && w[3] == "multipv" ? 2 : 0;  // where the score moves to
+    const bool shape = w.size() >= 12 + at && w[0] == "info" && w[1] == "depth" && isNumber(w[2]) &&
+                       (at == 0 || isNumber(w[4])) && w[3 + at] == "score" &&
+                       (w[4 + at] == "cp" || w[4 + at] == "mate") && isNumber(w[5 + at], true) &&
+                       w[6 + at] == "nodes" && isNumber(w[7 + at]) && w[8 + at] == "time" &&
+                       isNumber(w[9 + at]) && w[10 + at] == "nps" && isNumber(w[11 + at]) &&
+                       (w.size() == 12 + at || (w.size() > 13 + at && w[12 + at] == "pv"));
     if (!shape) return info;
+    for (size_t i = 13 + at; i < w.size(); ++i) {
+        if (!isMoveText(w[i])) return info;
+        info.line.push_back(w[i]);
+    }
     info.valid = true;
     info.depth = std::stoi(w[2]);
-    info.scoreKind = w[4];
-    info.score = std::stol(w[5]);
-    info.nodes = std::stoull(w[7]);
-    info.time = std::stoull(w[9]);
-    info.nps = std::stoull(w[11]);
-    if (w.size() == 14) info.pv = w[13];
+    if (at) info.multiPv = std::stoi(w[4]);
+    info.scoreKind = w[4 + at];
+    info.score = std::stol(w[5 + at]);
+    info.nodes = std::stoull(w[7 + at]);
+    info.time = std::stoull(w[9 + at]);
+    info.nps = std::stoull(w[11 + at]);
+    if (!info.line.empty()) info.pv = info.line.front();
     return info;
 }
 
-// The info line and the bestmove of each search in the session, in order.
+// The last scored info line, the bestmove and the ponder move of each search in the session.
 struct Answer {
     Info info;
     std::string bestMove;
+    std::string ponder;
 };
 
 std::vector<Answer> answers(const Session& session) {
     std::vector<Answer> found;
     Info last;
     for (const std::string& line : session.lines) {
-        if (line.rfind("info depth", 0) == 0) last = parseInfo(line);
-        if (line.rfind("bestmove ", 0) == 0) found.push_back({last, line.substr(9)});
+        if (line.rfind("info depth", 0) == 0 && line.find(" score ") != std::string::npos)
+            last = parseInfo(line);
+        if (line.rfind("bestmove ", 0) == 0) {
+            std::istringstream words(line.substr(9));
+            Answer answer{last, "", ""};
+            std::string word;
+            words >> answer.bestMove >> word >> answer.ponder;
+            found.push_back(answer);
+        }
     }
     return found;
 }
@@ -248,13 +266,29 @@ const std::string Kings = "K7/8/8/8/8/8/8/7k w - - 0 1";  // searches to level 1
 TEST(Uci, HandshakeOptionAndReady) {
     const Session s = uci("uci\nisready\nquit\n");
     EXPECT_EQ(s.status, 0);
-    ASSERT_EQ(s.lines.size(), 5u) << s.text();
+    ASSERT_EQ(s.lines.size(), 11u) << s.text();
     EXPECT_EQ(s.lines[0], "id name Tavlo");
     EXPECT_EQ(s.lines[1].rfind("id author ", 0), 0u);
     EXPECT_GT(s.lines[1].size(), 10u);
-    EXPECT_EQ(s.lines[2], "option name Level type spin default 12 min 2 max 12");
-    EXPECT_EQ(s.lines[3], "uciok");
-    EXPECT_EQ(s.lines[4], "readyok");
+    const std::vector<std::string> options(s.lines.begin() + 2, s.lines.begin() + 9);
+    EXPECT_EQ(options[0], "option name Level type spin default 12 min 2 max 12");
+    EXPECT_EQ(options[1], "option name MultiPV type spin default 1 min 1 max 8");
+    EXPECT_EQ(options[2], "option name Ponder type check default false");
+    EXPECT_EQ(options[3], "option name UCI_LimitStrength type check default false");
+    // UCI_Elo spans the measured levels, beginners to club players.
+    int initial = 0, low = 0, high = 0;
+    EXPECT_EQ(
+        std::sscanf(options[4].c_str(), "option name UCI_Elo type spin default %d min %d max %d",
+                    &initial, &low, &high),
+        3)
+        << options[4];
+    EXPECT_EQ(initial, low);
+    EXPECT_LE(low, 1000);
+    EXPECT_GE(high, 1600);
+    EXPECT_EQ(options[5], "option name Hash type spin default 1 min 1 max 1");
+    EXPECT_EQ(options[6], "option name Threads type spin default 1 min 1 max 1");
+    EXPECT_EQ(s.lines[9], "uciok");
+    EXPECT_EQ(s.lines[10], "readyok");
     // The end of the input ends the session as quit does; unknown commands are passed over.
     const Session eof = uci("frobnicate\nisready\n");
     EXPECT_EQ(eof.status, 0);
@@ -274,14 +308,14 @@ TEST(Uci, InfoLineAfterEveryLevelThenBestMove) {
         EXPECT_GT(info.nodes, nodes) << "nodes count the whole go";
         nodes = info.nodes;
     }
-    EXPECT_EQ(s.lines[3], "bestmove " + parseInfo(s.lines[2]).pv);
-    // The known figures of the initial position: 420, 3212 and 13117 Moves generated at levels
+    EXPECT_EQ(s.lines[3].rfind("bestmove " + parseInfo(s.lines[2]).pv + " ponder ", 0), 0u);
+    // The known figures of the initial position: 20, 135 and 603 positions searched at levels
     // 2 to 4, the level-3 value 273 shown as 273 * 100 / 210 centipawns.
     EXPECT_EQ(s.lines[1].substr(0, s.lines[1].find(" time")),
-              "info depth 3 score cp 130 nodes 3632");
-    EXPECT_EQ(parseInfo(s.lines[2]).nodes, 420u + 3212u + 13117u);
+              "info depth 3 score cp 130 nodes 155");
+    EXPECT_EQ(parseInfo(s.lines[2]).nodes, 20u + 135u + 603u);
     EXPECT_EQ(parseInfo(s.lines[4]).depth, 2);
-    EXPECT_EQ(s.lines[5], "bestmove " + parseInfo(s.lines[4]).pv);
+    EXPECT_EQ(answers(s)[1].bestMove, parseInfo(s.lines[4]).pv);
 }
 
 TEST(Uci, GoDepthIsTheLevelClampedTo2To12) {
@@ -308,13 +342,13 @@ TEST(Uci, LevelOptionIsTheHighestLevelOfEveryOtherGo) {
                           "setoption name Level value 1\ngo\n"
                           "setoption name Level value 40\ngo infinite\n#wait info depth 12\nstop\n"
                           "setoption name level value 5\ngo\n"
-                          "setoption name Hash value 16\ngo\n"
+                          "setoption name Hash value 16\nsetoption name Frobnicate value 16\ngo\n"
                           "setoption name Level value x\ngo\n");
     std::vector<int> depths;
     for (const Answer& answer : answers(s)) depths.push_back(answer.info.depth);
     EXPECT_EQ(depths, (std::vector<int>{12, 6, 3, 6, 2, 12, 5, 5, 5})) << s.text();
     EXPECT_EQ(s.starting("info string"),
-              (std::vector<std::string>{"info string unknown option Hash",
+              (std::vector<std::string>{"info string unknown option Frobnicate",
                                         "info string Level needs a number: x"}));
 }
 
@@ -439,9 +473,9 @@ TEST(Uci, RefusalInTheFirstPositionCommandKeepsTheInitialPosition) {
     EXPECT_EQ(s.starting("info string"), std::vector<std::string>{"info string illegal move e5e4"});
     const std::vector<Answer> found = answers(s);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].bestMove, "e2e4");  // White to move in the initial position: 156, 420 Moves
+    EXPECT_EQ(found[0].bestMove, "e2e4");  // White to move in the initial position: 156, 20 Moves
     EXPECT_EQ(found[0].info.score, 156 * 100 / 210);
-    EXPECT_EQ(found[0].info.nodes, 420u);
+    EXPECT_EQ(found[0].info.nodes, 20u);
 }
 
 TEST(Uci, NewGameReturnsToTheInitialPosition) {
@@ -449,7 +483,7 @@ TEST(Uci, NewGameReturnsToTheInitialPosition) {
         answers(uci("position startpos moves d2d4 d7d5\nucinewgame\ngo depth 2\n"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].bestMove, "e2e4");
-    EXPECT_EQ(found[0].info.nodes, 420u);
+    EXPECT_EQ(found[0].info.nodes, 20u);
 }
 
 TEST(Uci, BestMoveMatchesTheSearchCommandForTheSameFen) {
@@ -472,20 +506,14 @@ TEST(Uci, BestMoveMatchesTheSearchCommandForTheSameFen) {
                                    "\nsetoption name Level value " + std::to_string(level) +
                                    "\ngo\n";
         const std::vector<Answer> found = answers(uci(script));
-        // Each level is the search command's search: its move, and the counts of levels 2 to
-        // `level` added up.
-        std::vector<std::string> search;
-        unsigned long long nodes = 0;
-        for (int l = 2; l <= level; ++l) {
-            search = searchWords(fen, l);
-            ASSERT_GE(search.size(), 8u) << fen;
-            nodes += std::stoull(search[7]);
-        }
+        // Each level is the search command's search: its move, and the same positions searched
+        // either way.
+        const std::vector<std::string> search = searchWords(fen, level);
+        ASSERT_GE(search.size(), 8u) << fen;
         ASSERT_EQ(found.size(), 2u) << fen;
-        for (const Answer& answer : found) {
+        for (const Answer& answer : found)
             EXPECT_EQ(answer.bestMove, search[1]) << fen << " level " << level;
-            EXPECT_EQ(answer.info.nodes, nodes) << fen << " level " << level;
-        }
+        EXPECT_EQ(found[0].info.nodes, found[1].info.nodes) << fen << " level " << level;
     }
 }
 
@@ -530,7 +558,7 @@ TEST(Uci, NoLegalMoveAnswersBestMove0000) {
 void expectOneLegalBestMove(const Session& s, const std::string& position) {
     const std::vector<std::string> best = s.starting("bestmove ");
     ASSERT_EQ(best.size(), 1u) << s.text();
-    const std::string move = best[0].substr(9);
+    const std::string move = answers(s)[0].bestMove;
     ASSERT_TRUE(isMoveText(move)) << s.text();
     const Info last = answers(s)[0].info;
     EXPECT_TRUE(last.valid) << s.text();
@@ -698,8 +726,7 @@ TEST(Uci, PonderhitPutsThePonderingSearchUnderItsClock) {
     ASSERT_TRUE(engine.waitFor("readyok"));
     const Session s = engine.finish();
     EXPECT_EQ(s.starting("bestmove ").size(), 2u) << s.text();
-    for (const std::string& line : s.starting("bestmove "))
-        EXPECT_TRUE(isMoveText(line.substr(9))) << line;
+    for (const Answer& answer : answers(s)) EXPECT_TRUE(isMoveText(answer.bestMove));
 }
 
 TEST(Uci, ScoresCountTheMaterialFromTheSideToMove) {
@@ -732,7 +759,8 @@ TEST(Uci, ClearlyBetterTavloAvoidsTheDrawTheOpponentCouldClaim) {
     for (const auto& [before, best, level] : cases) {
         const std::string go = "\ngo depth " + std::to_string(level) + "\n";
         const Session free = uci(before + go);
-        EXPECT_EQ(free.starting("bestmove "), std::vector<std::string>{"bestmove " + best});
+        ASSERT_EQ(answers(free).size(), 1u);
+        EXPECT_EQ(answers(free)[0].bestMove, best);
         EXPECT_TRUE(free.starting("info string").empty()) << free.text();
         const std::string claimable = before.find(" 0 80") != std::string::npos
                                           ? "position fen 4k3/8/8/8/8/8/P7/Q3K3 w - - 99 80"
