@@ -20,8 +20,11 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Session {
     std::vector<std::string> lines;
+    std::vector<Clock::time_point> arrived;  // when each line was read
     int status = -1;
 
     // The lines that start with `prefix`, in order.
@@ -56,7 +59,6 @@ std::string readAll(const std::string& command, int& status) {
     return out;
 }
 
-using Clock = std::chrono::steady_clock;
 // Far beyond anything the tests wait for; only a hung engine meets it.
 constexpr auto Patience = std::chrono::seconds(120);
 
@@ -104,6 +106,12 @@ class Engine {
             if (!readSome(deadline)) return false;
         }
     }
+    // Reads what comes for `time`, as it comes.
+    void readFor(Clock::duration time) {
+        const auto deadline = Clock::now() + time;
+        while (Clock::now() < deadline && readSome(deadline)) {
+        }
+    }
     // Closes the engine's input and reads its output to the end; answers the whole session.
     Session finish() {
         if (toEngine_ >= 0) close(toEngine_);
@@ -137,6 +145,7 @@ class Engine {
         partial_.append(buffer, static_cast<size_t>(n));
         for (size_t end; (end = partial_.find('\n')) != std::string::npos;) {
             session_.lines.push_back(partial_.substr(0, end));
+            session_.arrived.push_back(Clock::now());
             partial_.erase(0, end + 1);
         }
         return true;
@@ -789,6 +798,244 @@ TEST(Uci, SearchMovesRestrictTheAnswer) {
     ASSERT_EQ(found.size(), 2u) << s.text();
     EXPECT_TRUE(found[0].bestMove == "a2a3" || found[0].bestMove == "h2h4") << s.text();
     EXPECT_EQ(found[1].bestMove, "g1f3");
+}
+
+// The game's position after `moves` from `position` is taken without a refusal.
+bool isLegalLine(const std::string& position, const std::vector<std::string>& moves) {
+    std::string script = position + (position.find(" moves") == std::string::npos ? " moves" : "");
+    for (const std::string& move : moves) script += " " + move;
+    return uci(script + "\nisready\n").lines == std::vector<std::string>{"readyok"};
+}
+
+const char* const Middlegame =
+    "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+const char* const Kiwipete =
+    "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+TEST(Uci, NodesCountPositionsSearchedAndGoNodesStopsAtThem) {
+    for (const unsigned long long n : {1ull, 10ull, 100ull, 1000ull, 5000ull, 200000ull}) {
+        for (const std::string& position :
+             {std::string("position startpos"), std::string(Kiwipete)}) {
+            const Session s = uci(position + "\ngo nodes " + std::to_string(n) + "\n");
+            const std::vector<Answer> found = answers(s);
+            ASSERT_EQ(found.size(), 1u) << s.text();
+            EXPECT_GE(found[0].info.nodes * 10, n * 9) << n << "\n" << s.text();
+            EXPECT_LE(found[0].info.nodes * 10, n * 11) << n << "\n" << s.text();
+        }
+    }
+}
+
+TEST(Uci, LinesAreLegalAndThePonderMoveIsTheSecondMove) {
+    const std::pair<std::string, int> cases[] = {
+        {"position startpos", 6},
+        {Middlegame, 5},
+        {Kiwipete, 4},
+        {"position fen k7/8/2K5/8/8/8/8/7R w - - 0 1", 5},
+    };
+    for (const auto& [position, level] : cases) {
+        const Session s = uci(position + "\ngo depth " + std::to_string(level) + "\n");
+        size_t longest = 0;
+        for (const std::string& text : s.starting("info depth")) {
+            const Info info = parseInfo(text);
+            if (!info.valid) continue;
+            longest = std::max(longest, info.line.size());
+            EXPECT_TRUE(isLegalLine(position, info.line)) << text;
+        }
+        EXPECT_GE(longest, 3u) << s.text();
+        const std::vector<Answer> found = answers(s);
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_GE(found[0].info.line.size(), 2u) << s.text();
+        EXPECT_EQ(found[0].ponder, found[0].info.line[1]) << s.text();
+    }
+}
+
+// The lines of the deepest level of a session's only search, by their multipv number.
+std::vector<Info> deepestLines(const Session& s) {
+    std::vector<Info> lines;
+    for (const std::string& text : s.starting("info depth")) {
+        const Info info = parseInfo(text);
+        if (!info.valid) continue;
+        if (info.multiPv == 1) lines.clear();
+        lines.push_back(info);
+    }
+    return lines;
+}
+
+TEST(Uci, MultiPvGivesThatManyDistinctLegalLines) {
+    for (const std::string& position :
+         {std::string("position startpos"), std::string(Middlegame)}) {
+        for (const int count : {2, 3, 5}) {
+            const Session s = uci("setoption name MultiPV value " + std::to_string(count) + "\n" +
+                                  position + "\ngo depth 5\n");
+            const std::vector<Info> lines = deepestLines(s);
+            ASSERT_EQ(lines.size(), static_cast<size_t>(count)) << s.text();
+            std::vector<std::string> firsts;
+            for (size_t k = 0; k < lines.size(); ++k) {
+                EXPECT_EQ(lines[k].multiPv, static_cast<int>(k + 1));
+                EXPECT_EQ(lines[k].depth, 5);
+                EXPECT_GE(lines[k].line.size(), 2u) << s.text();
+                EXPECT_TRUE(isLegalLine(position, lines[k].line)) << s.text();
+                firsts.push_back(lines[k].pv);
+            }
+            std::sort(firsts.begin(), firsts.end());
+            EXPECT_EQ(std::unique(firsts.begin(), firsts.end()), firsts.end()) << s.text();
+            EXPECT_EQ(answers(s)[0].bestMove, lines[0].pv);
+        }
+        // MultiPV 1 is the search without it, count for count.
+        const auto withoutTimes = [](const Session& s) {
+            std::vector<std::string> lines;
+            for (const std::string& line : s.lines)
+                lines.push_back(
+                    line.substr(0, line.find(" time")) +
+                    (line.find(" pv") == std::string::npos ? "" : line.substr(line.find(" pv"))));
+            return lines;
+        };
+        EXPECT_EQ(
+            withoutTimes(uci("setoption name MultiPV value 1\n" + position + "\ngo depth 5\n")),
+            withoutTimes(uci(position + "\ngo depth 5\n")));
+    }
+}
+
+TEST(Uci, ProgressLinesComeAtLeastOnceASecond) {
+    Engine engine;
+    engine.send("position startpos moves e2e4 e7e5");
+    const auto sent = Clock::now();
+    engine.send("go infinite");
+    engine.readFor(std::chrono::seconds(4));
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitFor("bestmove"));
+    const Session s = engine.finish();
+    auto last = sent;
+    int progress = 0;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        EXPECT_LT(s.arrived[i] - last, std::chrono::milliseconds(1500)) << s.lines[i];
+        last = s.arrived[i];
+        if (s.lines[i].find(" currmove ") == std::string::npos) continue;
+        ++progress;
+        std::istringstream in(s.lines[i]);
+        std::string info, depth, nodes, time, nps, currmove, move, number;
+        unsigned long long n = 0, t = 0, rate = 0;
+        int level = 0, index = 0;
+        in >> info >> depth >> level >> nodes >> n >> time >> t >> nps >> rate >> currmove >>
+            move >> number >> index;
+        EXPECT_EQ(std::vector<std::string>({depth, nodes, time, nps, currmove, number}),
+                  std::vector<std::string>(
+                      {"depth", "nodes", "time", "nps", "currmove", "currmovenumber"}))
+            << s.lines[i];
+        EXPECT_TRUE(isMoveText(move)) << s.lines[i];
+        EXPECT_GE(index, 1);
+        EXPECT_LE(index, 40);
+        EXPECT_GT(n, 0u);
+        EXPECT_LT(rate, 60000000u) << "positions, not generated Moves";
+    }
+    EXPECT_GE(progress, 2) << s.text();
+}
+
+TEST(Uci, MovetimeIsSpentButNotExceeded) {
+    for (const std::string& position : {std::string("position startpos"), std::string(Kiwipete)}) {
+        for (const int ms : {1000, 2000}) {
+            Engine engine;
+            engine.send(position);
+            const auto sent = Clock::now();
+            engine.send("go movetime " + std::to_string(ms));
+            ASSERT_TRUE(engine.waitFor("bestmove"));
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+            EXPECT_GE(took.count(), ms * 6 / 10) << position;
+            EXPECT_LE(took.count(), ms) << position;
+            const Session s = engine.finish();
+            EXPECT_TRUE(isMoveText(answers(s)[0].bestMove)) << s.text();
+        }
+    }
+}
+
+TEST(Uci, GoMateEndsWithTheMateFound) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, "a1a8"},
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 2, nullptr},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 1, "h5f7"},
+    };
+    for (const auto& [fen, moves, best] : cases) {
+        const Session s =
+            uci(std::string("position fen ") + fen + "\ngo mate " + std::to_string(moves) + "\n");
+        const std::vector<Answer> found = answers(s);
+        ASSERT_EQ(found.size(), 1u) << s.text();
+        EXPECT_EQ(found[0].info.scoreKind + " " + std::to_string(found[0].info.score),
+                  "mate " + std::to_string(moves))
+            << s.text();
+        EXPECT_LT(found[0].info.depth, 12) << "the levels end at the mate";
+        if (best) {
+            EXPECT_EQ(found[0].bestMove, best);
+        }
+    }
+}
+
+TEST(Uci, PonderhitKeepsTheLevelsThePonderingCompleted) {
+    Engine engine;
+    engine.send("position startpos moves e2e4 e7e5");
+    engine.send("go ponder wtime 20000 btime 20000");
+    ASSERT_TRUE(engine.waitFor("info depth 6 score"));
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok"));
+    const size_t hit = engine.session().lines.size();
+    engine.send("ponderhit");
+    ASSERT_TRUE(engine.waitFor("bestmove "));
+    const Session s = engine.finish();
+    for (size_t i = hit; i < s.lines.size(); ++i) {
+        const Info info = parseInfo(s.lines[i]);
+        if (info.valid) {
+            EXPECT_GE(info.depth, 6) << s.lines[i] << "\n" << s.text();
+        }
+    }
+    const Answer answer = answers(s)[0];
+    EXPECT_TRUE(isMoveText(answer.bestMove));
+    EXPECT_TRUE(isLegalLine("position startpos moves e2e4 e7e5", {answer.bestMove, answer.ponder}))
+        << s.text();
+}
+
+TEST(Uci, LimitedStrengthPlaysTheLevelOfTheElo) {
+    // The lowest Elo plays level 2, the highest the strongest level measured; without the limit
+    // the Level holds. Under a clock the lowest answers at once.
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"true", "0", 2},
+        {"true", "1", 2},
+        {"true", "99999", 0},
+        {"false", "0", 12},
+    };
+    for (const auto& [limit, elo, level] : cases) {
+        const Session s = uci(std::string("setoption name UCI_LimitStrength value ") + limit +
+                              "\nsetoption name UCI_Elo value " + elo + "\nposition fen " + Kings +
+                              "\ngo wtime 60000 btime 60000\n");
+        const std::vector<Answer> found = answers(s);
+        ASSERT_EQ(found.size(), 1u) << s.text();
+        if (level)
+            EXPECT_EQ(found[0].info.depth, level) << elo;
+        else
+            EXPECT_GT(found[0].info.depth, 6) << elo;
+    }
+    Engine engine;
+    engine.send("setoption name UCI_LimitStrength value true");
+    engine.send("setoption name UCI_Elo value 0");
+    engine.send(std::string(Kiwipete));
+    const auto sent = Clock::now();
+    engine.send("go wtime 300000 btime 300000 winc 5000 binc 5000");
+    ASSERT_TRUE(engine.waitFor("bestmove"));
+    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(2));
+}
+
+TEST(Uci, ClearlyBetterTavloAvoidsAMoveWhoseReplyCompletesTheRepetition) {
+    // After a1d1 the position has stood once before, but the reply g8h8 would make the third
+    // time of Qd1 against Kh8: level 3's best a1d1 is passed over.
+    const Session s =
+        uci("position fen 6k1/8/8/8/8/8/8/Q3K3 w - - 0 1 moves a1d1 g8h8 d1d2 h8h7 d2d1 h7h8 d1a1 "
+            "h8g8\ngo depth 3\n");
+    const std::vector<Answer> found = answers(s);
+    ASSERT_EQ(found.size(), 1u) << s.text();
+    EXPECT_NE(found[0].bestMove, "a1d1") << s.text();
+    EXPECT_EQ(s.starting("info string"),
+              std::vector<std::string>{
+                  "info string avoids a draw the opponent could claim: plays " + found[0].bestMove})
+        << s.text();
 }
 
 }  // namespace

@@ -424,6 +424,11 @@ std::vector<Line> furtherLines(const std::vector<std::pair<std::string, int16_t>
     return lines;
 }
 
+int levelCap(UciSession& session) {
+    const std::lock_guard lock(session.liveMutex);
+    return session.live.level;
+}
+
 // Whether the limits as they stand (a ponderhit may change them) end the levels before `level`.
 bool endsBefore(UciSession& session, int level, Clock::time_point& started) {
     const std::lock_guard lock(session.liveMutex);
@@ -467,15 +472,18 @@ void runLevels(UciSession& session, Clock::time_point started) {
                            return r.first == texts.front();
                        }) != ranked.end();
             };
-            if (first == NoMove || !isLegalRootMove(first) || !allowed() ||
-                endsBefore(session, level, since))
-                break;
-            // The partial level's best, then the deeper level's other Moves in their order.
-            std::erase_if(ranked, [&](const auto& r) { return r.first == texts.front(); });
-            ranked.insert(ranked.begin(), {texts.front(), partial.score});
-            std::erase_if(lines, [&](const Line& l) { return l.moves.front() == texts.front(); });
-            lines.insert(lines.begin(), Line{texts, scoreOf(partial.score, materialTerm), level});
-            lines.resize(std::min<size_t>(lines.size(), limits.multiPv));
+            if (first != NoMove && isLegalRootMove(first) && allowed() &&
+                level <= levelCap(session)) {
+                // The partial level's best, then the deeper level's other Moves in their order.
+                std::erase_if(ranked, [&](const auto& r) { return r.first == texts.front(); });
+                ranked.insert(ranked.begin(), {texts.front(), partial.score});
+                std::erase_if(lines,
+                              [&](const Line& l) { return l.moves.front() == texts.front(); });
+                lines.insert(lines.begin(),
+                             Line{texts, scoreOf(partial.score, materialTerm), level});
+                lines.resize(std::min<size_t>(lines.size(), limits.multiPv));
+            }
+            // The lines again with the counts at the stop.
             for (size_t k = 0; k < lines.size(); ++k)
                 sayLine(lines[k], limits.multiPv, static_cast<int>(k + 1));
             break;
