@@ -132,6 +132,11 @@ RootProgress rootProgress() {
     return {root.currentMove, static_cast<uint16_t>(root.moveCount - root.movesLeft)};
 }
 
+bool wasSearchedInFull(MoveIndex index) {
+    const int offset = index - rootBegin();
+    return offset >= 0 && offset < MaxMovesPerList && search.searchedAtRoot[offset];
+}
+
 PrincipalLine principalLine() {
     return {{search.rootLine, search.rootLineLength}, search.rootLineScore};
 }

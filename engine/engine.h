@@ -223,5 +223,8 @@ struct PrincipalLine {
     int16_t score;
 };
 PrincipalLine principalLine();
+// Whether the last full search, stopped, had searched root Move `index` in full (the root list
+// is listed again in the same order after a stop).
+bool wasSearchedInFull(MoveIndex index);
 
 }  // namespace tavlo

@@ -439,6 +439,14 @@ bool runEngine(uint8_t mode, Move* move) {
         search.rootLineLength = search.lineLength[0];
         std::copy_n(search.lines[0], search.lineLength[0], search.rootLine);
         search.rootLineScore = rootNode().bestScore;
+        // Taken and taken back, and not the one the stop interrupted.
+        const SearchNode& root = rootNode();
+        const std::span<Move> list = listOf(root);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const MoveIndex index = static_cast<MoveIndex>(list.data() - search.arena.records + i);
+            search.searchedAtRoot[i] =
+                search.stopped && list[i].orderKey == -32768 && index != root.currentMove;
+        }
     }
     return rootNode().legalCount == 0;
 }

@@ -82,6 +82,8 @@ struct Search {
     Move rootLine[DeepestLevel + 1] = {};
     uint8_t rootLineLength = 0;
     int16_t rootLineScore = 0;
+    // The root Moves (by offset in the root list) a stopped full search had searched in full.
+    bool searchedAtRoot[MaxMovesPerList] = {};
 };
 
 extern Search search;

@@ -355,6 +355,9 @@ struct Progress {
     Clock::time_point started, lastInfo;
     uint64_t firstMade = 0;
     int level = 0;
+    // While MultiPV searches the position after a root Move: that Move and its number.
+    std::string furtherMove;
+    size_t furtherNumber = 0;
 };
 Progress progress;
 
@@ -385,8 +388,11 @@ void progressReached() {
     if (now - progress.lastInfo < std::chrono::seconds(1)) return;
     const RootProgress root = rootProgress();
     if (root.move == NoMove) return;
+    const bool further = !progress.furtherMove.empty();
+    const std::string move = further ? progress.furtherMove : coordinateText(rootMove(root.move));
+    const size_t number = further ? progress.furtherNumber : root.number;
     sayInfo("info depth " + std::to_string(progress.level) + " " + countsText() + " currmove " +
-            coordinateText(rootMove(root.move)) + " currmovenumber " + std::to_string(root.number));
+            move + " currmovenumber " + std::to_string(number));
 }
 
 void sayLine(const Line& line, int multiPv, int k) {
@@ -411,8 +417,11 @@ std::vector<Line> furtherLines(const std::vector<std::pair<std::string, int16_t>
         playGameMove(move);
         passTurn();
         const int materialTerm = material();
-        progress.level = std::max<int>(level - 1, MinSearchLevel);
-        const SearchResult reply = searchAtLevel(static_cast<uint8_t>(progress.level), false);
+        progress.furtherMove = ranked[k].first;
+        progress.furtherNumber = k + 1;
+        const SearchResult reply =
+            searchAtLevel(static_cast<uint8_t>(std::max<int>(level - 1, MinSearchLevel)), false);
+        progress.furtherMove.clear();
         Line line{{ranked[k].first}, scoreOf(reply.bestScore, materialTerm).before(), level};
         if ((reply.legalCount & 0xFF) == 0) line.score = endScore().before();
         for (const std::string& text : lineTexts(principalLine())) line.moves.push_back(text);
@@ -450,7 +459,7 @@ void runLevels(UciSession& session, Clock::time_point started) {
         limits = session.live;
     }
     const int materialTerm = material();
-    progress = {&session, started, started, madeCount(), 0};
+    progress = {&session, started, started, madeCount(), 0, "", 0};
     const bool nodeLimit = limits.nodes && limits.nodes <= UINT64_MAX - progress.firstMade;
     setMadeLimit(nodeLimit ? progress.firstMade + limits.nodes : UINT64_MAX);
     std::vector<std::pair<std::string, int16_t>> ranked;  // the deepest level's root Moves
@@ -472,8 +481,12 @@ void runLevels(UciSession& session, Clock::time_point started) {
                            return r.first == texts.front();
                        }) != ranked.end();
             };
-            if (first != NoMove && isLegalRootMove(first) && allowed() &&
-                level <= levelCap(session)) {
+            // As iterative deepening would: once the level has searched the answer of the level
+            // before in full, its best so far is proved at least as good at this depth.
+            const MoveIndex previous =
+                ranked.empty() ? NoMove : rootMoveByText(ranked.front().first);
+            if (first != NoMove && isLegalRootMove(first) && allowed() && previous != NoMove &&
+                wasSearchedInFull(previous) && level <= levelCap(session)) {
                 // The partial level's best, then the deeper level's other Moves in their order.
                 std::erase_if(ranked, [&](const auto& r) { return r.first == texts.front(); });
                 ranked.insert(ranked.begin(), {texts.front(), partial.score});
