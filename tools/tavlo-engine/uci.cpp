@@ -608,7 +608,9 @@ Limits goLimits(const UciSession& session, std::istringstream& words) {
             limits.nodes = static_cast<uint64_t>(std::max<long long>(number(1), 1));
         } else if (word == "movetime") {
             const Micros t = millis(number(0));
-            limits.hard = t > 2 * PipeMargin ? t - PipeMargin : t / 2;
+            // A fortieth more for the stop itself on a busy machine: the lines said again.
+            const Micros margin = PipeMargin + t / 40;
+            limits.hard = t > 2 * margin ? t - margin : t / 2;
             limits.budget = limits.hard;
             limits.timed = true;
         } else if (word == "infinite") {
