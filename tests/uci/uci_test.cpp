@@ -876,6 +876,10 @@ TEST(Uci, MultiPvGivesThatManyDistinctLegalLines) {
                 EXPECT_GE(lines[k].line.size(), 2u) << s.text();
                 EXPECT_TRUE(isLegalLine(position, lines[k].line)) << s.text();
                 firsts.push_back(lines[k].pv);
+                // The further lines come best first (centipawn scores in these positions).
+                if (k >= 2) {
+                    EXPECT_LE(lines[k].score, lines[k - 1].score) << s.text();
+                }
             }
             std::sort(firsts.begin(), firsts.end());
             EXPECT_EQ(std::unique(firsts.begin(), firsts.end()), firsts.end()) << s.text();

@@ -296,6 +296,8 @@ struct Score {
     std::string text() const { return (mate ? "mate " : "cp ") + std::to_string(value); }
     // The score of the Move that led here, for the side that played it.
     Score before() const { return {mate, mate ? (value > 0 ? -value : 1 - value) : -value}; }
+    // Larger for the better score: a sooner mate, a later one against.
+    int rank() const { return mate ? (value > 0 ? 100000 - value : -100000 - value) : value; }
 };
 
 Score scoreOf(int16_t value, int materialTerm) {
@@ -512,8 +514,12 @@ void runLevels(UciSession& session, Clock::time_point started) {
         }
         std::vector<Line> found{best};
         if (limits.multiPv > 1 && !result.stopped && !noMove) {
-            const std::vector<Line> further =
+            std::vector<Line> further =
                 furtherLines(ranked, static_cast<size_t>(limits.multiPv - 1), level);
+            // Each further line's own search may reorder them: the best first.
+            std::stable_sort(further.begin(), further.end(), [](const Line& a, const Line& b) {
+                return a.score.rank() > b.score.rank();
+            });
             found.insert(found.end(), further.begin(), further.end());
             // Lines the stop cut short stay as the level before found them.
             for (const Line& old : lines) {
