@@ -1,7 +1,6 @@
 #include "engine/search.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "engine/attack.h"
@@ -13,23 +12,20 @@
 
 namespace tavlo {
 
-Search search;
-
 namespace {
-
-ProgressHooks hooks;
-std::atomic<bool> stopRequest{false};
 
 constexpr int16_t MarginStep = 105;
 constexpr int16_t DeepestBound = 32754;  // also the value of a mate seen at the deepest level
 constexpr int16_t MoveLimit = 128;
 
-bool kingAttacked(SideCode side) {
+bool kingAttacked(const Position& position, SideCode side) {
     PieceId king = kingOf(side);
-    return isAttacked(entryOf(king).square, king);
+    return isAttacked(position, position.entryOf(king).square, king);
 }
 
-void setUp(uint8_t mode) {
+void setUp(EngineRecords& engine, uint8_t mode) {
+    Position& position = engine.position;
+    Search& search = engine.search;
     NodeStack& nodes = search.nodes;
     if (!(mode & KeepLists)) {
         std::memset(&search.arena, 0, sizeof search.arena);
@@ -54,20 +50,24 @@ void setUp(uint8_t mode) {
 }
 
 // Whether level n's lists face the static test: from the limit level on, except the deepest.
-bool isStaticallyTested(int n) { return n >= search.limitLevel && n != DeepestLevel; }
+bool isStaticallyTested(const Search& search, int n) {
+    return n >= search.limitLevel && n != DeepestLevel;
+}
 
 // The static test: the list's best static score beats the grandparent's bestScore A by more
 // than the margin, so the node's value is that score.
-bool passesStaticTest(int16_t bestStatic, int16_t A) {
+bool passesStaticTest(const Search& search, int16_t bestStatic, int16_t A) {
     return wrap16(bestStatic - A) > search.margin;
 }
 
 // Whether a Move whose negated score is `negated` is judged by it alone, from the limit level
 // on: when it lies below the grandparent's bestScore A plus the margin.
-bool isJudged(int16_t negated, int16_t A) { return wrap16(negated - A) < search.margin; }
+bool isJudged(const Search& search, int16_t negated, int16_t A) {
+    return wrap16(negated - A) < search.margin;
+}
 
 // Level n's line: its current Move, then the line below it when the Move's child was searched.
-void recordLine(int n, const Move& move, bool searched) {
+void recordLine(Search& search, int n, const Move& move, bool searched) {
     const uint8_t below = searched ? search.lineLength[n + 1] : 0;
     search.lines[n][0] = move;
     std::copy_n(search.lines[n + 1], below, search.lines[n] + 1);
@@ -75,17 +75,21 @@ void recordLine(int n, const Move& move, bool searched) {
 }
 
 // A stopped search leaves at level n: the Moves made at levels n - 1 down to 0 are taken back.
-void unwindFrom(int n) {
+void unwindFrom(EngineRecords& engine, int n) {
+    Position& position = engine.position;
+    Search& search = engine.search;
     for (int level = n - 1; level >= 0; --level) {
         SearchNode& node = search.nodes.level(level);
-        unmakeMove(node, moveAt(node.currentMove));
+        unmakeMove(position, node, search.moveAt(node.currentMove));
     }
     position.sideToMove = position.gameSideToMove;
 }
 
 // The search loop: named steps over the node stack, no recursion. Level n's record is N, its
 // parent P and its grandparent G; A is G's bestScore.
-void searchFromRoot(bool keepLists) {
+void searchFromRoot(EngineRecords& engine, bool keepLists) {
+    Position& position = engine.position;
+    Search& search = engine.search;
     enum class Step {
         Enter,
         AfterGeneration,
@@ -112,7 +116,7 @@ void searchFromRoot(bool keepLists) {
 
     auto takeBack = [&](SearchNode& node, Move& move) {
         if (made)
-            unmakeMove(node, move);
+            unmakeMove(position, node, move);
         else
             move.orderKey = -32768;
     };
@@ -121,15 +125,15 @@ void searchFromRoot(bool keepLists) {
     // r and answers true; otherwise the caller makes it and enters the child.
     auto judgeByScore = [&](SearchNode& N, int16_t A) {
         N.currentMove = m;
-        const int16_t negated = wrap16(-moveAt(m).score);
-        if (n < search.limitLevel || !isJudged(negated, A)) return false;
+        const int16_t negated = wrap16(-search.moveAt(m).score);
+        if (n < search.limitLevel || !isJudged(search, negated, A)) return false;
         r = negated;  // the child is not entered
         made = false;
         return true;
     };
 
     auto enterChild = [&](SearchNode& N, SearchNode& P) {
-        base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
+        base[n + 1] = wrap16(-makeMove(position, N, search.moveAt(m)));
         if (search.stoppable && ++search.madeCount >= search.madeLimit) search.stopped = true;
         search.margin = wrap16(search.margin + search.marginStep);
         nodes.level(n + 1).castlingRights = P.castlingRights;
@@ -139,7 +143,7 @@ void searchFromRoot(bool keepLists) {
     // The value r of level n's current Move is passed back: averaged into its searchValue, and
     // either a cutoff (answers true, the Move still on the board) or the Move is taken back.
     auto passBack = [&](SearchNode& N, SearchNode& P) {
-        Move& move = moveAt(N.currentMove);
+        Move& move = search.moveAt(N.currentMove);
         move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + r) >> 1);
         if (r <= P.bestScore) return true;
         if (wrap16(-r) > N.bestScore) {
@@ -147,7 +151,7 @@ void searchFromRoot(bool keepLists) {
             N.bestMove = N.currentMove;
             // A Move judged by its score alone is not known to be legal: the line ends above it.
             if (made)
-                recordLine(n, move, true);
+                recordLine(search, n, move, true);
             else
                 search.lineLength[n] = 0;
         }
@@ -164,7 +168,7 @@ void searchFromRoot(bool keepLists) {
     // run, or where a Move other than the first tried has the key -32768.
     auto takeJudgedRun = [&](SearchNode& N, SearchNode& P, int16_t A) {
         if (n == 0 || n < search.limitLevel || N.moveCount > N.moveLimit) return false;
-        const std::span<Move> list = listOf(N);
+        const std::span<Move> list = search.listOf(N);
         const int32_t first = static_cast<int32_t>(list.data() - search.arena.records);
         auto rank = [&](size_t i) {
             return int32_t{list[i].orderKey} * 65536 + first + int32_t(i);
@@ -177,7 +181,8 @@ void searchFromRoot(bool keepLists) {
                 continue;
             }
             const int16_t negated = wrap16(-list[i].score);
-            if (!isJudged(negated, A) || negated <= P.bestScore) stop = std::max(stop, rank(i));
+            if (!isJudged(search, negated, A) || negated <= P.bestScore)
+                stop = std::max(stop, rank(i));
         }
         if (tried != 1) return false;
         int16_t runBest = -32768;  // the best value the run passes back, and its rank
@@ -212,9 +217,9 @@ void searchFromRoot(bool keepLists) {
         search.mateCounter = wrap16(search.mateCounter + 1);
         --n;
         SearchNode& up = nodes.level(n);
-        Move& q = moveAt(up.currentMove);
+        Move& q = search.moveAt(up.currentMove);
         q.searchValue = static_cast<int16_t>(wrap16(q.searchValue - r) >> 1);
-        unmakeMove(up, q);
+        unmakeMove(position, up, q);
     };
 
     if (keepLists) {
@@ -247,19 +252,19 @@ void searchFromRoot(bool keepLists) {
                 // is first only summarised: when it does stop, nothing reads its Moves.
                 bool kingCaptured = false;
                 bool staticStop = false;
-                if (isStaticallyTested(n) && search.staticStopLast[n]) {
-                    const ListSummary summary = summarizeMoves(N, base[n]);
+                if (isStaticallyTested(search, n) && search.staticStopLast[n]) {
+                    const ListSummary summary = summarizeMoves(engine, N, base[n]);
                     kingCaptured = summary.kingCaptured;
-                    staticStop = !kingCaptured && passesStaticTest(summary.bestStatic, A);
+                    staticStop = !kingCaptured && passesStaticTest(search, summary.bestStatic, A);
                     if (staticStop) {
                         N.bestStatic = summary.bestStatic;
                         N.moveCount = summary.moveCount;
                         N.legalCount = summary.moveCount;
                         search.movesAdded = summary.moveCount;
-                        countGenerated(summary.moveCount);
+                        countGenerated(engine, summary.moveCount);
                     }
                 }
-                if (!kingCaptured && !staticStop) kingCaptured = generateMoves(N, base[n]);
+                if (!kingCaptured && !staticStop) kingCaptured = generateMoves(engine, N, base[n]);
                 if (kingCaptured) {
                     // The Move that led here left a king capturable.
                     P.legalCount = static_cast<uint16_t>(P.legalCount - 1);
@@ -269,7 +274,7 @@ void searchFromRoot(bool keepLists) {
                     break;
                 }
                 if (search.stopped) {
-                    unwindFrom(n);
+                    unwindFrom(engine, n);
                     return;
                 }
                 if (staticStop) {
@@ -285,11 +290,11 @@ void searchFromRoot(bool keepLists) {
                 if (n > 0 && k >= N.moveLimit) k = N.moveLimit;
                 N.movesLeft = k;
                 completeMobilityTerm(N);
-                if (isStaticallyTested(n))
-                    search.staticStopLast[n] = passesStaticTest(N.bestStatic, A);
+                if (isStaticallyTested(search, n))
+                    search.staticStopLast[n] = passesStaticTest(search, N.bestStatic, A);
                 if (n == DeepestLevel) {
                     step = Step::Deepest;
-                } else if (isStaticallyTested(n) && search.staticStopLast[n]) {
+                } else if (isStaticallyTested(search, n) && search.staticStopLast[n]) {
                     r = N.bestStatic;  // static stop
                     step = Step::Return;
                 } else if (N.moveCount == 0) {
@@ -310,7 +315,7 @@ void searchFromRoot(bool keepLists) {
                     MoveOrder& order = search.moveOrder[n];
                     const bool scanned = !order.runDone && takeJudgedRun(N, P, A);
                     order.runDone = true;
-                    if (!scanned) m = order.next(N);
+                    if (!scanned) m = order.next(search, N);
                     if (m == NoMove) {
                         step = Step::Exhausted;
                         break;
@@ -342,8 +347,8 @@ void searchFromRoot(bool keepLists) {
                 N.legalCount &= 0xFF;
                 if (N.legalCount == 0) {
                     search.lineLength[n] = 0;  // its Moves are all illegal
-                    r = kingAttacked(position.sideToMove) ? wrap16(-search.mateCounter)
-                                                          : search.drawScore;
+                    r = kingAttacked(position, position.sideToMove) ? wrap16(-search.mateCounter)
+                                                                    : search.drawScore;
                 } else {
                     r = N.bestScore;
                 }
@@ -366,7 +371,7 @@ void searchFromRoot(bool keepLists) {
 
             case Step::Cutoff: {
                 // The reply refutes P's Move: the rest of this level is not tried.
-                Move& move = moveAt(N.currentMove);
+                Move& move = search.moveAt(N.currentMove);
                 P.killer[0] = move.to;
                 P.killer[1] = move.from;
                 takeBack(N, move);
@@ -387,7 +392,7 @@ void searchFromRoot(bool keepLists) {
                 int16_t largest = DeepestBound;
                 int16_t best = -32768;
                 bool cut = false;
-                const std::span<Move> list = listOf(N);
+                const std::span<Move> list = search.listOf(N);
                 for (int i = 0; i < N.movesLeft && i < static_cast<int>(list.size()); ++i) {
                     const int16_t v = wrap16(N.mobilityTerm + list[i].score);
                     if (v >= bound) {
@@ -414,52 +419,50 @@ void searchFromRoot(bool keepLists) {
 
 }  // namespace
 
-void countGenerated(uint16_t count) {
+void countGenerated(EngineRecords& engine, uint16_t count) {
+    Search& search = engine.search;
     const uint32_t before = search.generatedTotal;
     search.generatedTotal += count;
     search.generatedCount += count;
     const uint32_t high = search.generatedTotal >> 16;
     if (high == (before >> 16)) return;
-    if (search.stoppable && stopRequest.load(std::memory_order_relaxed)) search.stopped = true;
-    if ((high & 7) == 0 && !(search.currentMode & Silent) && hooks.progressReached)
-        hooks.progressReached();
+    if (search.stoppable && engine.stopRequest.load(std::memory_order_relaxed))
+        search.stopped = true;
+    if ((high & 7) == 0 && !(search.currentMode & Silent) && engine.hooks.progressReached)
+        engine.hooks.progressReached();
 }
 
-bool runEngine(uint8_t mode, Move* move) {
-    if (hooks.engineCallStarted) hooks.engineCallStarted();
+bool runEngine(EngineRecords& engine, uint8_t mode, Move* move) {
+    Position& position = engine.position;
+    Search& search = engine.search;
+    if (engine.hooks.engineCallStarted) engine.hooks.engineCallStarted();
     search.currentMode = mode;
-    if (mode & CheckTest) return kingAttacked(position.sideToMove);
+    if (mode & CheckTest) return kingAttacked(position, position.sideToMove);
     if (mode & PlayMove) {
-        makeMove(rootNode(), *move);
+        makeMove(position, search.rootNode(), *move);
         return false;
     }
-    setUp(mode);
-    searchFromRoot((mode & KeepLists) != 0);
+    setUp(engine, mode);
+    searchFromRoot(engine, (mode & KeepLists) != 0);
     if (search.stoppable) {
         search.rootLineLength = search.lineLength[0];
         std::copy_n(search.lines[0], search.lineLength[0], search.rootLine);
-        search.rootLineScore = rootNode().bestScore;
+        search.rootLineScore = search.rootNode().bestScore;
         // Taken and taken back, and not the one the stop interrupted.
-        const SearchNode& root = rootNode();
-        const std::span<Move> list = listOf(root);
+        const SearchNode& root = search.rootNode();
+        const std::span<Move> list = search.listOf(root);
         for (size_t i = 0; i < list.size(); ++i) {
             const MoveIndex index = static_cast<MoveIndex>(list.data() - search.arena.records + i);
             search.searchedAtRoot[i] =
                 search.stopped && list[i].orderKey == -32768 && index != root.currentMove;
         }
     }
-    return rootNode().legalCount == 0;
+    return search.rootNode().legalCount == 0;
 }
 
-bool isIllegalAtRoot(MoveIndex index) {
+bool isIllegalAtRoot(const Search& search, MoveIndex index) {
     const int offset = index - search.nodes.parentRecord().listEnd;
     return offset >= 0 && offset < MaxMovesPerList && search.illegalAtRoot[offset];
 }
-
-void installProgressHooks(ProgressHooks installed) { hooks = installed; }
-
-void requestStop() { stopRequest.store(true, std::memory_order_relaxed); }
-
-void clearStop() { stopRequest.store(false, std::memory_order_relaxed); }
 
 }  // namespace tavlo

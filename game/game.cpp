@@ -2,8 +2,15 @@
 
 namespace tavlo {
 
-Game game = {{}, {}, {}, InitialMoveLine, false};
+Game game = {{}, {}, {}, {}, InitialMoveLine, false};
 
-void resetGame() { game = Game{{}, {}, {}, InitialMoveLine, false}; }
+void resetGame() {
+    game.engine.reset();
+    game.history = {};
+    game.play = {};
+    game.flags = {};
+    game.moveLine = InitialMoveLine;
+    game.recordPieceLost = false;
+}
 
 }  // namespace tavlo

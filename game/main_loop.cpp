@@ -30,7 +30,6 @@ void prepareMouse() {
 }  // namespace
 
 void resetProgram() {
-    resetEngine();
     resetGame();
     resetDisplay();
 }
@@ -38,7 +37,7 @@ void resetProgram() {
 void setUpNewGame() {
     setTextColours(StandardTextColours);
     clearScreen(8, 3);
-    setUpInitialPosition();
+    game.engine.setUpInitialPosition();
     invalidateBoard();
     for (uint16_t failures = loadImages(); failures > 0; --failures) errorSound();
     drawFrame();
@@ -58,7 +57,7 @@ void startNewGame() {
 
 int mainLoop() {
     // The engine's progress drives the thinking indicator and the clock, and lets a quit in.
-    installProgressHooks({resetSpinner, thinkingProgress});
+    game.engine.installProgressHooks({resetSpinner, thinkingProgress});
     for (;;) {
         startNewGame();
         const bool restartWanted = playLoop();

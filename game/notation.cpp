@@ -21,7 +21,7 @@ constexpr char letterOf(uint8_t type) { return PieceLetters[type / 4 < 11 ? type
 MoveText moveText(const Move& move) {
     MoveText t;
     std::memcpy(t.text, "         \0\0\0", 12);
-    t.text[0] = letterOf(pieceType(move.mover));
+    t.text[0] = letterOf(game.engine.pieceType(move.mover));
     const SquareName from = squareName(move.from);
     const SquareName to = squareName(move.to);
     t.text[1] = from.chars[0];
@@ -70,7 +70,7 @@ void showMoveLine(const Move& move) {
 
 void drawSearchFigures(const Move& move) {
     const ColourPair colours = textColours();
-    const SearchFigures figures = searchFigures();
+    const SearchFigures figures = game.engine.searchFigures();
     drawFigure(GeneratedX, GeneratedY, colours, GeneratedBoxPieces, figures.generatedTotal,
                GeneratedTextWidth);
     drawFigure(TriedX, TriedY, colours, TriedBoxPieces, figures.triedTotal,
