@@ -85,88 +85,104 @@ void unwindFrom(EngineRecords& engine, int n) {
     position.sideToMove = position.gameSideToMove;
 }
 
-// The search loop: named steps over the node stack, no recursion. Level n's record is N, its
-// parent P and its grandparent G; A is G's bestScore.
-void searchFromRoot(EngineRecords& engine, bool keepLists) {
-    Position& position = engine.position;
-    Search& search = engine.search;
-    enum class Step {
-        Enter,
-        AfterGeneration,
-        Next,
-        Try,
-        Exhausted,
-        Return,
-        Back,
-        Cutoff,
-        Deepest,
-        Done
-    };
-    NodeStack& nodes = search.nodes;
+// The search's steps. Level n's record is N, its parent P and its grandparent G; A is G's
+// bestScore (the parent record's at the root).
+enum class Step {
+    Enter,
+    AfterGeneration,
+    Next,
+    Try,
+    Exhausted,
+    Return,
+    Back,
+    Cutoff,
+    Deepest,
+    Done
+};
+
+// The search loop's state, with one member function a step: each does its work at level n and
+// answers the step that follows. No recursion: the levels are the node stack's records.
+struct SearchLoop {
+    EngineRecords& engine;
+    Position& position;
+    Search& search;
+    NodeStack& nodes;
     int16_t base[DeepestLevel + 1] = {};  // the base value of each level's generation
-    int n = 0;
-    int16_t r = 0;         // the value being passed up
-    MoveIndex m = NoMove;  // the Move being tried at level n
+    int n = 0;                            // the level searched
+    int16_t value = 0;                    // the value being passed up (r)
+    MoveIndex move = NoMove;              // the Move being tried at level n (m)
     // Whether level n's current Move stands on the board. A Move judged by its score alone is
     // never made: making it and taking it back would leave the position, the node's rights and
     // its en-passant square as they were (0 and NoEpSquare both mean none), so taking it back
     // only sets its orderKey, as unmake does.
     bool made = true;
-    Step step = Step::Enter;
 
-    auto takeBack = [&](SearchNode& node, Move& move) {
+    explicit SearchLoop(EngineRecords& records)
+        : engine(records),
+          position(records.position),
+          search(records.search),
+          nodes(records.search.nodes) {}
+
+    SearchNode& node() { return nodes.level(n); }
+    SearchNode& parent() { return nodes.records[n]; }
+    int16_t grandparentBest() const { return nodes.records[n > 0 ? n - 1 : 0].bestScore; }
+
+    // --- What the steps share ------------------------------------------------------------
+
+    void takeBack(SearchNode& N, Move& m) {
         if (made)
-            unmakeMove(position, node, move);
+            unmakeMove(position, N, m);
         else
-            move.orderKey = -32768;
-    };
+            m.orderKey = -32768;
+    }
 
-    // Tries Move m at level n: judged by its score alone when the static test allows, which sets
-    // r and answers true; otherwise the caller makes it and enters the child.
-    auto judgeByScore = [&](SearchNode& N, int16_t A) {
-        N.currentMove = m;
-        const int16_t negated = wrap16(-search.moveAt(m).score);
+    // Tries Move `move` at level n: judged by its score alone when the static test allows,
+    // which sets the value and answers true; otherwise the caller makes it and enters the child.
+    bool judgeByScore(SearchNode& N, int16_t A) {
+        N.currentMove = move;
+        const int16_t negated = wrap16(-search.moveAt(move).score);
         if (n < search.limitLevel || !isJudged(search, negated, A)) return false;
-        r = negated;  // the child is not entered
+        value = negated;  // the child is not entered
         made = false;
         return true;
-    };
+    }
 
-    auto enterChild = [&](SearchNode& N, SearchNode& P) {
-        base[n + 1] = wrap16(-makeMove(position, N, search.moveAt(m)));
+    void enterChild(SearchNode& N, SearchNode& P) {
+        base[n + 1] = wrap16(-makeMove(position, N, search.moveAt(move)));
         if (search.stoppable && ++search.madeCount >= search.madeLimit) search.stopped = true;
         search.margin = wrap16(search.margin + search.marginStep);
         nodes.level(n + 1).castlingRights = P.castlingRights;
         ++n;
-    };
+    }
 
-    // The value r of level n's current Move is passed back: averaged into its searchValue, and
+    // The value of level n's current Move is passed back: averaged into its searchValue, and
     // either a cutoff (answers true, the Move still on the board) or the Move is taken back.
-    auto passBack = [&](SearchNode& N, SearchNode& P) {
-        Move& move = search.moveAt(N.currentMove);
-        move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + r) >> 1);
-        if (r <= P.bestScore) return true;
-        if (wrap16(-r) > N.bestScore) {
-            N.bestScore = wrap16(-r);
+    bool passBack(SearchNode& N, SearchNode& P) {
+        Move& m = search.moveAt(N.currentMove);
+        m.searchValue = static_cast<int16_t>(wrap16(m.searchValue + value) >> 1);
+        if (value <= P.bestScore) return true;
+        if (wrap16(-value) > N.bestScore) {
+            N.bestScore = wrap16(-value);
             N.bestMove = N.currentMove;
             // A Move judged by its score alone is not known to be legal: the line ends above it.
             if (made)
-                recordLine(search, n, move, true);
+                recordLine(search, n, m, true);
             else
                 search.lineLength[n] = 0;
         }
-        takeBack(N, move);
+        takeBack(N, m);
         return false;
-    };
+    }
 
-    // Takes the Moves the sorted order would hand out next at level n, as long as each is judged
-    // by its score and passes back without a cutoff, in one scan of the list: each averages its
-    // value into its searchValue, may raise the node's bestScore and is taken back. Sets m to
-    // the Move after them, the first in the order (largest key, the later on ties) that is made
-    // or cuts off, or NoMove when none is left. Answers false, having changed nothing, where the
-    // sorted order must be used: where no Move is judged, where the move limit could end the
-    // run, or where a Move other than the first tried has the key -32768.
-    auto takeJudgedRun = [&](SearchNode& N, SearchNode& P, int16_t A) {
+    // Takes the Moves the sorted order would hand out next at level n, as long as each is
+    // judged by its score and passes back without a cutoff, in one scan of the list: each
+    // averages its value into its searchValue, may raise the node's bestScore and is taken
+    // back. Sets `move` to the Move after them, the first in the order (largest key, the later
+    // on ties) that is made or cuts off, or NoMove when none is left. Answers false, having
+    // changed nothing, where the sorted order must be used: where no Move is judged, where the
+    // move limit could end the run, or where a Move other than the first tried has the key
+    // -32768.
+    bool takeJudgedRun(SearchNode& N, SearchNode& P, int16_t A) {
         if (n == 0 || n < search.limitLevel || N.moveCount > N.moveLimit) return false;
         const std::span<Move> list = search.listOf(N);
         const int32_t first = static_cast<int32_t>(list.data() - search.arena.records);
@@ -189,16 +205,16 @@ void searchFromRoot(EngineRecords& engine, bool keepLists) {
         int32_t runBestRank = INT32_MIN;
         int picks = 0;
         for (size_t i = 0; i < list.size(); ++i) {
-            Move& move = list[i];
-            if (move.orderKey == -32768 || rank(i) <= stop) continue;
-            const int16_t value = wrap16(-move.score);
-            move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + value) >> 1);
-            const int16_t back = wrap16(-value);
+            Move& m = list[i];
+            if (m.orderKey == -32768 || rank(i) <= stop) continue;
+            const int16_t judged = wrap16(-m.score);
+            m.searchValue = static_cast<int16_t>(wrap16(m.searchValue + judged) >> 1);
+            const int16_t back = wrap16(-judged);
             if (picks == 0 || back > runBest || (back == runBest && rank(i) > runBestRank)) {
                 runBest = back;
                 runBestRank = rank(i);
             }
-            move.orderKey = -32768;
+            m.orderKey = -32768;
             ++picks;
         }
         if (picks > 0 && runBest > N.bestScore) {
@@ -207,214 +223,222 @@ void searchFromRoot(EngineRecords& engine, bool keepLists) {
             search.lineLength[n] = 0;
         }
         N.movesLeft = wrap16(N.movesLeft - picks - 1);  // the run's picks and the next one
-        m = N.movesLeft < 0 || stop == INT32_MIN ? NoMove : static_cast<MoveIndex>(stop & 0xFFFF);
+        move =
+            N.movesLeft < 0 || stop == INT32_MIN ? NoMove : static_cast<MoveIndex>(stop & 0xFFFF);
         return true;
-    };
+    }
 
-    // Up one level after a cutoff below: that level's Move is averaged with -r and taken back.
-    auto leaveAfterCutoff = [&] {
+    // Up one level after a cutoff below: that level's Move is averaged with -value and taken
+    // back.
+    void leaveAfterCutoff() {
         position.sideToMove = otherSide(position.sideToMove);
         search.mateCounter = wrap16(search.mateCounter + 1);
         --n;
         SearchNode& up = nodes.level(n);
         Move& q = search.moveAt(up.currentMove);
-        q.searchValue = static_cast<int16_t>(wrap16(q.searchValue - r) >> 1);
+        q.searchValue = static_cast<int16_t>(wrap16(q.searchValue - value) >> 1);
         unmakeMove(position, up, q);
-    };
-
-    if (keepLists) {
-        search.moveOrder[0].reset();  // the caller has re-keyed the root list
-        position.sideToMove = otherSide(position.sideToMove);
-        step = Step::AfterGeneration;
     }
 
-    for (;;) {
-        SearchNode& N = nodes.level(n);
-        SearchNode& P = nodes.records[n];
-        const int16_t A = nodes.records[n > 0 ? n - 1 : 0].bestScore;
+    // --- The steps -------------------------------------------------------------------------
 
-        switch (step) {
-            case Step::Enter: {
-                search.moveOrder[n].reset();
-                search.lineLength[n] = 0;
-                search.movesAdded = 0;
-                N.killerMove = NoMove;
-                N.mobilityTerm = 0;
-                N.captureSum = 0;
-                N.destinationSum = 0;
-                N.moveLimit = MoveLimit;
-                N.bestStatic = -32768;
-                N.bestScore = -32768;
-                N.bestStaticMove = NoMove;
-                position.sideToMove = otherSide(position.sideToMove);
-                search.mateCounter = wrap16(search.mateCounter - 1);
-                // A list expected to stop on the static test, as the last one at this level did,
-                // is first only summarised: when it does stop, nothing reads its Moves.
-                bool kingCaptured = false;
-                bool staticStop = false;
-                if (isStaticallyTested(search, n) && search.staticStopLast[n]) {
-                    const ListSummary summary = summarizeMoves(engine, N, base[n]);
-                    kingCaptured = summary.kingCaptured;
-                    staticStop = !kingCaptured && passesStaticTest(search, summary.bestStatic, A);
-                    if (staticStop) {
-                        N.bestStatic = summary.bestStatic;
-                        N.moveCount = summary.moveCount;
-                        N.legalCount = summary.moveCount;
-                        search.movesAdded = summary.moveCount;
-                        countGenerated(engine, summary.moveCount);
-                    }
-                }
-                if (!kingCaptured && !staticStop) kingCaptured = generateMoves(engine, N, base[n]);
-                if (kingCaptured) {
-                    // The Move that led here left a king capturable.
-                    P.legalCount = static_cast<uint16_t>(P.legalCount - 1);
-                    if (n == 1) search.illegalAtRoot[P.currentMove - FirstMove] = true;
-                    r = search.mateCounter;
-                    step = Step::Return;
-                    break;
-                }
-                if (search.stopped) {
-                    unwindFrom(engine, n);
-                    return;
-                }
-                if (staticStop) {
-                    r = N.bestStatic;
-                    step = Step::Return;
-                    break;
-                }
+    // A new node: its record reset and its list generated (or only summarised).
+    Step enter() {
+        SearchNode& N = node();
+        SearchNode& P = parent();
+        const int16_t A = grandparentBest();
+        search.moveOrder[n].reset();
+        search.lineLength[n] = 0;
+        search.movesAdded = 0;
+        N.killerMove = NoMove;
+        N.mobilityTerm = 0;
+        N.captureSum = 0;
+        N.destinationSum = 0;
+        N.moveLimit = MoveLimit;
+        N.bestStatic = -32768;
+        N.bestScore = -32768;
+        N.bestStaticMove = NoMove;
+        position.sideToMove = otherSide(position.sideToMove);
+        search.mateCounter = wrap16(search.mateCounter - 1);
+        // A list expected to stop on the static test, as the last one at this level did, is
+        // first only summarised: when it does stop, nothing reads its Moves.
+        bool kingCaptured = false;
+        bool staticStop = false;
+        if (isStaticallyTested(search, n) && search.staticStopLast[n]) {
+            const ListSummary summary = summarizeMoves(engine, N, base[n]);
+            kingCaptured = summary.kingCaptured;
+            staticStop = !kingCaptured && passesStaticTest(search, summary.bestStatic, A);
+            if (staticStop) {
+                N.bestStatic = summary.bestStatic;
+                N.moveCount = summary.moveCount;
+                N.legalCount = summary.moveCount;
+                search.movesAdded = summary.moveCount;
+                countGenerated(engine, summary.moveCount);
             }
-                [[fallthrough]];
+        }
+        if (!kingCaptured && !staticStop) kingCaptured = generateMoves(engine, N, base[n]);
+        if (kingCaptured) {
+            // The Move that led here left a king capturable.
+            P.legalCount = static_cast<uint16_t>(P.legalCount - 1);
+            if (n == 1) search.illegalAtRoot[P.currentMove - FirstMove] = true;
+            value = search.mateCounter;
+            return Step::Return;
+        }
+        if (search.stopped) {
+            unwindFrom(engine, n);
+            return Step::Done;
+        }
+        if (staticStop) {
+            value = N.bestStatic;
+            return Step::Return;
+        }
+        return afterGeneration();
+    }
 
-            case Step::AfterGeneration: {
-                int16_t k = static_cast<int16_t>(N.moveCount);
-                if (n > 0 && k >= N.moveLimit) k = N.moveLimit;
-                N.movesLeft = k;
-                completeMobilityTerm(N);
-                if (isStaticallyTested(search, n))
-                    search.staticStopLast[n] = passesStaticTest(search, N.bestStatic, A);
-                if (n == DeepestLevel) {
-                    step = Step::Deepest;
-                } else if (isStaticallyTested(search, n) && search.staticStopLast[n]) {
-                    r = N.bestStatic;  // static stop
-                    step = Step::Return;
-                } else if (N.moveCount == 0) {
-                    step = Step::Exhausted;
-                } else {
-                    m = N.killerMove != NoMove ? N.killerMove : N.bestStaticMove;
-                    N.movesLeft = wrap16(N.movesLeft - 1);
-                    step = Step::Try;
-                }
-                break;
+    // The node's Moves counted, its mobility completed and the static test applied; then the
+    // first Move, the killer or the best static one.
+    Step afterGeneration() {
+        SearchNode& N = node();
+        const int16_t A = grandparentBest();
+        int16_t k = static_cast<int16_t>(N.moveCount);
+        if (n > 0 && k >= N.moveLimit) k = N.moveLimit;
+        N.movesLeft = k;
+        completeMobilityTerm(N);
+        if (isStaticallyTested(search, n))
+            search.staticStopLast[n] = passesStaticTest(search, N.bestStatic, A);
+        if (n == DeepestLevel) return Step::Deepest;
+        if (isStaticallyTested(search, n) && search.staticStopLast[n]) {
+            value = N.bestStatic;  // static stop
+            return Step::Return;
+        }
+        if (N.moveCount == 0) return Step::Exhausted;
+        move = N.killerMove != NoMove ? N.killerMove : N.bestStaticMove;
+        N.movesLeft = wrap16(N.movesLeft - 1);
+        return Step::Try;
+    }
+
+    // The node's next Moves in selectBest's order, kept in moveOrder. A run of Moves judged by
+    // their score alone is taken here, without a step for each.
+    Step next() {
+        SearchNode& N = node();
+        SearchNode& P = parent();
+        const int16_t A = grandparentBest();
+        for (;;) {
+            // The first Next may take a judged run in one scan; later Moves are sorted.
+            MoveOrder& order = search.moveOrder[n];
+            const bool scanned = !order.runDone && takeJudgedRun(N, P, A);
+            order.runDone = true;
+            if (!scanned) move = order.next(search, N);
+            if (move == NoMove) return Step::Exhausted;
+            if (!judgeByScore(N, A)) {
+                enterChild(N, P);
+                return Step::Enter;
             }
-
-            case Step::Next:
-                // The node's next Moves in selectBest's order, kept in moveOrder. A run of Moves
-                // judged by their score alone is taken here, without a step for each.
-                for (;;) {
-                    // The first Next may take a judged run in one scan; later Moves are sorted.
-                    MoveOrder& order = search.moveOrder[n];
-                    const bool scanned = !order.runDone && takeJudgedRun(N, P, A);
-                    order.runDone = true;
-                    if (!scanned) m = order.next(search, N);
-                    if (m == NoMove) {
-                        step = Step::Exhausted;
-                        break;
-                    }
-                    if (!judgeByScore(N, A)) {
-                        enterChild(N, P);
-                        step = Step::Enter;
-                        break;
-                    }
-                    if (passBack(N, P)) {
-                        step = Step::Cutoff;
-                        break;
-                    }
-                }
-                break;
-
-            case Step::Try:
-                if (judgeByScore(N, A)) {
-                    step = Step::Back;
-                } else {
-                    enterChild(N, P);
-                    step = Step::Enter;
-                }
-                break;
-
-            case Step::Exhausted:
-                search.triedTotal += N.moveCount + 1u;
-                search.margin = wrap16(search.margin - search.marginStep);
-                N.legalCount &= 0xFF;
-                if (N.legalCount == 0) {
-                    search.lineLength[n] = 0;  // its Moves are all illegal
-                    r = kingAttacked(position, position.sideToMove) ? wrap16(-search.mateCounter)
-                                                                    : search.drawScore;
-                } else {
-                    r = N.bestScore;
-                }
-                step = Step::Return;
-                break;
-
-            case Step::Return:
-                if (n == 0) {
-                    step = Step::Done;
-                    break;
-                }
-                position.sideToMove = otherSide(position.sideToMove);
-                search.mateCounter = wrap16(search.mateCounter + 1);
-                --n;
-                made = true;
-                step = Step::Back;
-                break;
-
-            case Step::Back: step = passBack(N, P) ? Step::Cutoff : Step::Next; break;
-
-            case Step::Cutoff: {
-                // The reply refutes P's Move: the rest of this level is not tried.
-                Move& move = search.moveAt(N.currentMove);
-                P.killer[0] = move.to;
-                P.killer[1] = move.from;
-                takeBack(N, move);
-                if (n == 0) {
-                    step = Step::Done;  // only a child's -32768 cuts at the root
-                    break;
-                }
-                leaveAfterCutoff();
-                step = Step::Next;
-                break;
-            }
-
-            case Step::Deepest: {
-                // Level 12 is judged off its list. A value reaching the bound leaves it as a
-                // cutoff, but without a killer: nothing was made here.
-                int16_t bound = wrap16(-P.bestScore);
-                if (bound == -32768) bound = DeepestBound;
-                int16_t largest = DeepestBound;
-                int16_t best = -32768;
-                bool cut = false;
-                const std::span<Move> list = search.listOf(N);
-                for (int i = 0; i < N.movesLeft && i < static_cast<int>(list.size()); ++i) {
-                    const int16_t v = wrap16(N.mobilityTerm + list[i].score);
-                    if (v >= bound) {
-                        r = v;
-                        cut = true;
-                        break;
-                    }
-                    if (v > best) best = largest = v;
-                }
-                if (cut) {
-                    leaveAfterCutoff();
-                    step = Step::Next;
-                } else {
-                    r = largest;
-                    step = Step::Return;
-                }
-                break;
-            }
-
-            case Step::Done: return;
+            if (passBack(N, P)) return Step::Cutoff;
         }
     }
+
+    // The node's first Move: judged by its score, or made and its child entered.
+    Step tryFirst() {
+        SearchNode& N = node();
+        if (judgeByScore(N, grandparentBest())) return Step::Back;
+        enterChild(N, parent());
+        return Step::Enter;
+    }
+
+    // Every Move tried: the node's value is its best, or mate or a draw when no Move was legal.
+    Step exhausted() {
+        SearchNode& N = node();
+        search.triedTotal += N.moveCount + 1u;
+        search.margin = wrap16(search.margin - search.marginStep);
+        N.legalCount &= 0xFF;
+        if (N.legalCount == 0) {
+            search.lineLength[n] = 0;  // its Moves are all illegal
+            value = kingAttacked(position, position.sideToMove) ? wrap16(-search.mateCounter)
+                                                                : search.drawScore;
+        } else {
+            value = N.bestScore;
+        }
+        return Step::Return;
+    }
+
+    // Up one level with the value, to the Move that led here.
+    Step returnUp() {
+        if (n == 0) return Step::Done;
+        position.sideToMove = otherSide(position.sideToMove);
+        search.mateCounter = wrap16(search.mateCounter + 1);
+        --n;
+        made = true;
+        return Step::Back;
+    }
+
+    Step back() { return passBack(node(), parent()) ? Step::Cutoff : Step::Next; }
+
+    // The reply refutes P's Move: the rest of this level is not tried.
+    Step cutoff() {
+        SearchNode& N = node();
+        SearchNode& P = parent();
+        Move& m = search.moveAt(N.currentMove);
+        P.killer[0] = m.to;
+        P.killer[1] = m.from;
+        takeBack(N, m);
+        if (n == 0) return Step::Done;  // only a child's -32768 cuts at the root
+        leaveAfterCutoff();
+        return Step::Next;
+    }
+
+    // Level 12 is judged off its list. A value reaching the bound leaves it as a cutoff, but
+    // without a killer: nothing was made here.
+    Step deepest() {
+        SearchNode& N = node();
+        int16_t bound = wrap16(-parent().bestScore);
+        if (bound == -32768) bound = DeepestBound;
+        int16_t largest = DeepestBound;
+        int16_t best = -32768;
+        const std::span<Move> list = search.listOf(N);
+        for (int i = 0; i < N.movesLeft && i < static_cast<int>(list.size()); ++i) {
+            const int16_t v = wrap16(N.mobilityTerm + list[i].score);
+            if (v >= bound) {
+                value = v;
+                leaveAfterCutoff();
+                return Step::Next;
+            }
+            if (v > best) best = largest = v;
+        }
+        value = largest;
+        return Step::Return;
+    }
+
+    // Runs the steps from `step` until the search is done.
+    void run(Step step) {
+        for (;;) {
+            switch (step) {
+                case Step::Enter: step = enter(); break;
+                case Step::AfterGeneration: step = afterGeneration(); break;
+                case Step::Next: step = next(); break;
+                case Step::Try: step = tryFirst(); break;
+                case Step::Exhausted: step = exhausted(); break;
+                case Step::Return: step = returnUp(); break;
+                case Step::Back: step = back(); break;
+                case Step::Cutoff: step = cutoff(); break;
+                case Step::Deepest: step = deepest(); break;
+                case Step::Done: return;
+            }
+        }
+    }
+};
+
+// The search from the root: a fresh root generated, or, with `keepLists`, the root list the
+// caller has re-keyed searched again.
+void searchFromRoot(EngineRecords& engine, bool keepLists) {
+    SearchLoop loop(engine);
+    if (!keepLists) {
+        loop.run(Step::Enter);
+        return;
+    }
+    engine.search.moveOrder[0].reset();
+    engine.position.sideToMove = otherSide(engine.position.sideToMove);
+    loop.run(Step::AfterGeneration);
 }
 
 }  // namespace
