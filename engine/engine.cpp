@@ -33,6 +33,9 @@ void pairFields(EngineRecords& engine, Snapshot& s, Copy copy) {
     copy(s.searchLevel, search.searchLevel);
 }
 
+// The answer to a call out of order.
+SearchResult refusal() { return {NoMove, 0, 0, false, true}; }
+
 }  // namespace
 
 void EngineRecords::reset() {
@@ -48,11 +51,24 @@ Engine::Engine() { reset(); }
 void Engine::reset() {
     records_.reset();
     walk_.reset();
+    placed_ = sideKnown_ = listed_ = searched_ = false;
+    previewed_ = NoMove;
+}
+
+void Engine::positionPlaced(bool sideKnown) {
+    placed_ = true;
+    sideKnown_ = sideKnown;
+    listed_ = searched_ = false;
+    previewed_ = NoMove;
+}
+
+bool Engine::inRootList(MoveIndex index) const {
+    return listed_ && index >= rootBegin() && index < rootEnd();
 }
 
 SearchResult Engine::rootResult() const {
     const SearchNode& root = records_.search.rootNode();
-    return {root.bestMove, root.bestScore, root.legalCount, false};
+    return {root.bestMove, root.bestScore, root.legalCount, false, false};
 }
 
 // Every root Move keyed by its value for the side to move, the root's count of Moves to try
@@ -76,10 +92,13 @@ void Engine::setSearchLevel(uint8_t level) { records_.search.searchLevel = level
 
 int16_t Engine::drawScore() const { return records_.search.drawScore; }
 
-void Engine::beginGame() {
+bool Engine::beginGame() {
+    if (!placed_ || previewed_ != NoMove) return false;
+    positionPlaced(true);
     records_.position.gameSideToMove = BlackToMove;
     records_.position.sideToMove = BlackToMove;
     records_.search.drawScore = 0;
+    return true;
 }
 
 SideCode Engine::gameSideToMove() const { return records_.position.gameSideToMove; }
@@ -107,21 +126,30 @@ void Engine::restoreSnapshot(const EngineSnapshot& snapshot) {
         engine = static_cast<std::remove_reference_t<decltype(engine)>>(kept);
     });
     records_.position.epSquare = NoEpSquare;
+    positionPlaced(true);
 }
 
-void Engine::listMoves() { runEngine(records_, TwoPly | Silent); }
+bool Engine::listMoves() {
+    if (!sideKnown_ || previewed_ != NoMove) return false;
+    runEngine(records_, TwoPly | Silent);
+    listed_ = searched_ = true;
+    return true;
+}
 
-void Engine::passTurn() {
+bool Engine::passTurn() {
+    if (!sideKnown_ || previewed_ != NoMove) return false;
     std::swap(records_.position.gameCastlingRights[0], records_.position.gameCastlingRights[1]);
     records_.position.gameSideToMove = otherSide(records_.position.gameSideToMove);
-    listMoves();
+    return listMoves();
 }
 
 SearchResult Engine::searchAtLevel(uint8_t level, bool silent) {
+    if (!sideKnown_ || previewed_ != NoMove) return refusal();
     const uint8_t kept = records_.search.searchLevel;
     records_.search.searchLevel = level;
     runEngine(records_, silent ? Silent : 0);
     records_.search.searchLevel = kept;
+    listed_ = searched_ = true;
     if (!records_.search.stopped) return rootResult();
     listMoves();  // the stopped search's values are partial: the listing's stand instead
     SearchResult result = rootResult();
@@ -130,6 +158,7 @@ SearchResult Engine::searchAtLevel(uint8_t level, bool silent) {
 }
 
 SearchResult Engine::searchAgain(bool twoPly) {
+    if (!searched_ || previewed_ != NoMove) return refusal();
     rekeyRoot();
     runEngine(records_, KeepLists | Silent | (twoPly ? TwoPly : 0));
     return rootResult();
@@ -172,13 +201,15 @@ SearchFigures Engine::searchFigures() const {
 MoveIndex Engine::rootBegin() const { return records_.search.nodes.parentRecord().listEnd; }
 
 MoveIndex Engine::rootEnd() const {
-    return std::max(rootBegin(), records_.search.rootNode().listEnd);
+    return listed_ ? std::max(rootBegin(), records_.search.rootNode().listEnd) : rootBegin();
 }
 
-const Move& Engine::rootMove(MoveIndex index) const { return records_.search.moveAt(index); }
+Move Engine::rootMove(MoveIndex index) const {
+    return inRootList(index) ? records_.search.moveAt(index) : Move{};
+}
 
 bool Engine::isLegalRootMove(MoveIndex index) const {
-    return !isIllegalAtRoot(records_.search, index);
+    return inRootList(index) && !isIllegalAtRoot(records_.search, index);
 }
 
 MoveIndex Engine::findRootMove(const Move& record) const {
@@ -188,12 +219,13 @@ MoveIndex Engine::findRootMove(const Move& record) const {
 }
 
 void Engine::orderRootMoves(RootOrder& order) {
+    order.count = 0;
+    if (!searched_ || previewed_ != NoMove) return;
     // The selection of a search over these keys, those taken set to -32768 below every other.
     rekeyRoot();
     SearchNode& root = records_.search.rootNode();
     for (Move& m : records_.search.listOf(root))
         if (m.orderKey == -32768) m.orderKey = -32767;
-    order.count = 0;
     for (MoveIndex index = selectBest(records_.search, root); index != NoMove;
          index = selectBest(records_.search, root)) {
         records_.search.moveAt(index).orderKey = -32768;
@@ -201,16 +233,21 @@ void Engine::orderRootMoves(RootOrder& order) {
     }
 }
 
-void Engine::playGameMove(Move& move) {
+bool Engine::playGameMove(Move& move) {
+    if (!sideKnown_ || previewed_ != NoMove) return false;
+    listed_ = searched_ = false;
     records_.search.drawScore = wrap16(-records_.search.drawScore);
     runEngine(records_, PlayMove | Silent, &move);
     move.prevEpSquare = records_.position.epSquare;
     records_.position.epSquare = records_.search.rootNode().epSquare;
     records_.search.drawScore = wrap16(records_.search.drawScore - move.score);
     records_.position.gameCastlingRights[0] = records_.search.rootNode().castlingRights;
+    return true;
 }
 
-void Engine::takeBackGameMove(const Move& record) {
+bool Engine::takeBackGameMove(const Move& record) {
+    if (!sideKnown_ || previewed_ != NoMove) return false;
+    listed_ = searched_ = false;
     // The mover's side; normally the side not to move, unless the turn passed after a mate or
     // stalemate announcement.
     const SideCode mover = sideOf(record.mover);
@@ -226,19 +263,37 @@ void Engine::takeBackGameMove(const Move& record) {
     records_.position.gameSideToMove = otherSide(mover);
     records_.position.gameCastlingRights[0] = otherRights;
     records_.position.gameCastlingRights[1] = moverRights;
+    return true;
 }
 
-void Engine::previewRootMove(MoveIndex index) {
+bool Engine::previewRootMove(MoveIndex index) {
+    if (previewed_ != NoMove || !inRootList(index)) return false;
     makeMove(records_.position, records_.search.rootNode(), records_.search.moveAt(index));
+    previewed_ = index;
+    return true;
 }
 
-void Engine::endPreview(MoveIndex index) {
+bool Engine::endPreview(MoveIndex index) {
+    if (previewed_ == NoMove || index != previewed_) return false;
     unmakeMove(records_.position, records_.search.rootNode(), records_.search.moveAt(index));
+    previewed_ = NoMove;
+    return true;
 }
 
-uint64_t Engine::perft(int depth) { return tavlo::perft(records_, depth); }
+// Perft lists the root itself: its Moves can be read, but it holds no search values.
+uint64_t Engine::perft(int depth) {
+    if (previewed_ != NoMove) return 0;
+    listed_ = true;
+    searched_ = false;
+    return tavlo::perft(records_, depth);
+}
 
-bool Engine::perftRoot() { return tavlo::perftRoot(records_); }
+bool Engine::perftRoot() {
+    if (previewed_ != NoMove) return false;
+    listed_ = true;
+    searched_ = false;
+    return tavlo::perftRoot(records_);
+}
 
 int64_t Engine::perftMove(MoveIndex index, int depth) {
     return tavlo::perftMove(records_, index, depth);

@@ -40,6 +40,7 @@ struct SearchResult {
     int16_t bestScore;
     uint16_t legalCount;
     bool stopped;  // the search was stopped (see requestStop) and this is the two-ply listing
+    bool refused;  // the call came out of order (see Engine) and nothing was searched
 };
 
 // The figures of the last search.
@@ -74,6 +75,14 @@ struct PrincipalLine {
 // checks need. Nothing of it is shared with another Engine, so two may search at once on two
 // threads. It is large (its move arena): the game and the tools keep one for the program's
 // life, and nothing is allocated while it runs.
+//
+// The engine keeps its calls in order itself. A game is played on a position whose side to
+// move is known: one set up from a FEN or a snapshot, or the initial position once beginGame
+// has set its side; until then listing, searching, passing the turn and playing are refused.
+// The root list belongs to the position it was listed for: playing or taking back a move, or
+// setting up a position, ends it, and a handle (MoveIndex) into an ended list, or outside the
+// list, is refused: it names no Move (an all-zero one), no legal one, nothing to show. Only a
+// list that a listing or a search made can be searched again or ordered by its values.
 class Engine {
   public:
     // Every record as the program starts.
@@ -96,8 +105,8 @@ class Engine {
     // square. The side to move is set by beginGame or passTurn.
     void setUpInitialPosition();
     // A game about to start: Black to move, so that the first passTurn hands the move to White;
-    // drawScore 0.
-    void beginGame();
+    // drawScore 0. False, with nothing done, when no position stands.
+    bool beginGame();
     // Six-field or four-field FEN, or "startpos", turned into the engine's slots by one fixed rule.
     // On success the position is set up with drawScore 0 and the root Moves are not yet listed; on
     // failure nothing changes and `error` says why.
@@ -139,16 +148,18 @@ class Engine {
 
     // The two-ply listing of the side to move: every pseudo-legal Move in generation order, each
     // marked legal or not (illegal when the reply could capture the king).
-    void listMoves();
+    // False, with nothing done, when the side to move is not known.
+    bool listMoves();
     // Hands the turn to the other side: the castling bytes change places, the side switches and
-    // its Moves are listed.
-    void passTurn();
+    // its Moves are listed. False, with nothing done, when the side to move is not known.
+    bool passTurn();
 
     // A full search of the side to move at `level`, with the progress display unless `silent`.
     SearchResult searchAtLevel(uint8_t level, bool silent = false);
     // Searches again over the root list the last search left, each Move first keyed by its value
     // from that search (so the best is tried first), at the set level (two plies deep when
-    // `twoPly`) and silently.
+    // `twoPly`) and silently. Refused when no listing or search of the present position made
+    // the root list.
     SearchResult searchAgain(bool twoPly = false);
     // The root's best Move, best value and count of legal Moves as the last search or listing left
     // them.
@@ -162,30 +173,37 @@ class Engine {
     // The figures of the last search.
     SearchFigures searchFigures() const;
 
-    // The root list, read-only: indices from rootBegin() to rootEnd() - 1, in list order.
+    // The root list, read-only: indices from rootBegin() to rootEnd() - 1, in list order (none
+    // while no list of the present position stands). A root Move is handed out as a copy.
     MoveIndex rootBegin() const;
     MoveIndex rootEnd() const;
-    const Move& rootMove(MoveIndex index) const;
+    Move rootMove(MoveIndex index) const;
     bool isLegalRootMove(MoveIndex index) const;
     // The root Move that plays like `record` (a history record), NoMove when none does.
     MoveIndex findRootMove(const Move& record) const;
     // The legal root Moves in the order of the last search's values, the best first (the later
-    // Move on equal values).
+    // Move on equal values). None when no listing or search made the list.
     void orderRootMoves(RootOrder& order);
 
     // --- Game moves ----------------------------------------------------------------------------
 
     // Plays a Move of the root list (a copy of it) or a history record for the side to move: the
     // Move is made, its prevEpSquare set to the game's en-passant square, and the game's
-    // en-passant square, drawScore and the mover's castling byte follow it.
-    void playGameMove(Move& move);
+    // en-passant square, drawScore and the mover's castling byte follow it. The root list ends
+    // (pass the turn to list the next). False, with nothing done, when the side to move is not
+    // known.
+    bool playGameMove(Move& move);
     // Takes back the game move `record` (the last one played, by either side): the position, the
     // en-passant square it found, drawScore and the castling right it took come back, and the
-    // turn stands as it was before the move, so that passTurn hands it to the mover again.
-    void takeBackGameMove(const Move& record);
-    // Shows a root Move on the board and takes it back again, for the listing of the root Moves.
-    void previewRootMove(MoveIndex index);
-    void endPreview(MoveIndex index);
+    // turn stands as it was before the move, so that passTurn hands it to the mover again. The
+    // root list ends. False, with nothing done, when the side to move is not known.
+    bool takeBackGameMove(const Move& record);
+    // Shows a root Move on the board and takes it back again, for the listing of the root Moves:
+    // one at a time, each shown Move taken back before the next is shown or the list is used
+    // otherwise. False, with nothing done, for a Move outside the list, a second preview, or an
+    // end of a Move not shown.
+    bool previewRootMove(MoveIndex index);
+    bool endPreview(MoveIndex index);
 
     // --- Stopping a search ---------------------------------------------------------------------
 
@@ -235,6 +253,16 @@ class Engine {
     EngineRecords records_;
     // The saved-game check's own position and lists: the game's stay as they are.
     EngineRecords walk_;
+    // What the position and the root list stand for, so that calls out of order are refused.
+    bool placed_ = false;           // a position stands on the board
+    bool sideKnown_ = false;        // ... and its side to move is set
+    bool listed_ = false;           // the root list is the present position's
+    bool searched_ = false;         // ... and a listing or a search made it
+    MoveIndex previewed_ = NoMove;  // the root Move the listing shows on the board
+
+    bool inRootList(MoveIndex index) const;
+    // A new position stands: no root list of it yet.
+    void positionPlaced(bool sideKnown);
 
     SearchResult rootResult() const;
     void rekeyRoot();

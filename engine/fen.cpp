@@ -317,6 +317,7 @@ bool Engine::setUpFromFen(const std::string& text, std::string& error) {
     position.gameCastlingRights[1] = whiteToMove ? blackRights : whiteRights;
     position.epSquare = ep;
     records_.search.drawScore = 0;
+    positionPlaced(true);
     return true;
 }
 

@@ -52,6 +52,7 @@ void Engine::setUpInitialPosition() {
     position.gameCastlingRights[0] = 0;
     position.gameCastlingRights[1] = 0;
     position.epSquare = NoEpSquare;
+    positionPlaced(false);
 }
 
 }  // namespace tavlo

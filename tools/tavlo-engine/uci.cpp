@@ -307,7 +307,7 @@ struct Score {
     int rank() const { return mate ? (value > 0 ? 100000 - value : -100000 - value) : value; }
 };
 
-Score scoreOf(Engine& engine, int16_t value, int materialTerm) {
+Score scoreOf(int16_t value, int materialTerm) {
     const int mate = mateIn(value);
     return mate ? Score{true, mate} : Score{false, centipawns(value, materialTerm)};
 }
@@ -437,8 +437,7 @@ std::vector<Line> furtherLines(Engine& engine,
         const SearchResult reply = engine.searchAtLevel(
             static_cast<uint8_t>(std::max<int>(level - 1, MinSearchLevel)), false);
         progress.furtherMove.clear();
-        Line line{
-            {ranked[k].first}, scoreOf(engine, reply.bestScore, materialTerm).before(), level};
+        Line line{{ranked[k].first}, scoreOf(reply.bestScore, materialTerm).before(), level};
         if ((reply.legalCount & 0xFF) == 0) line.score = endScore(engine).before();
         for (const std::string& text : lineTexts(engine.principalLine()))
             line.moves.push_back(text);
@@ -513,7 +512,7 @@ void runLevels(UciSession& session, Clock::time_point started) {
                 std::erase_if(lines,
                               [&](const Line& l) { return l.moves.front() == texts.front(); });
                 lines.insert(lines.begin(),
-                             Line{texts, scoreOf(engine, partial.score, materialTerm), level});
+                             Line{texts, scoreOf(partial.score, materialTerm), level});
                 lines.resize(std::min<size_t>(lines.size(), limits.multiPv));
             }
             // The lines again with the counts at the stop.
@@ -525,7 +524,7 @@ void runLevels(UciSession& session, Clock::time_point started) {
         // A search stopped within level 2 answers from the two-ply listing, shown as depth 1.
         Line best{{}, endScore(engine), result.stopped ? 1 : level};
         if (!noMove && !ranked.empty()) {
-            best.score = scoreOf(engine, ranked.front().second, materialTerm);
+            best.score = scoreOf(ranked.front().second, materialTerm);
             best.moves = {ranked.front().first};
             const std::vector<std::string> texts = lineTexts(engine.principalLine());
             if (!texts.empty() && texts.front() == ranked.front().first) best.moves = texts;
@@ -575,10 +574,9 @@ void runLevels(UciSession& session, Clock::time_point started) {
         session.ponderMove.clear();
         session.say("info string avoids a draw the opponent could claim: plays " +
                     session.bestMove);
-        sayLine(Line{{session.bestMove},
-                     scoreOf(engine, ranked[k].second, materialTerm),
-                     lines.front().depth},
-                1, 1);
+        sayLine(
+            Line{{session.bestMove}, scoreOf(ranked[k].second, materialTerm), lines.front().depth},
+            1, 1);
         return;
     }
 }
