@@ -213,7 +213,7 @@ class Engine {
     // Safe from any thread; the game never asks for a stop.
     void requestStop();
     void clearStop();
-    // The count at which full searches stop, until set again; resetEngine lifts it.
+    // The count at which full searches stop, until set again; reset lifts it.
     void setMadeLimit(uint64_t count);
     // Moves generated since the engine was reset, in 64 bits: generatedTotal counts one search and
     // wraps at 2^32.
