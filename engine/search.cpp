@@ -101,7 +101,8 @@ enum class Step {
 };
 
 // The search loop's state, with one member function a step: each does its work at level n and
-// answers the step that follows. No recursion: the levels are the node stack's records.
+// answers the step that follows. No recursion: the levels are the node stack's records. Every
+// member is inlined into run(), so that the state stays in registers as plain locals would.
 struct SearchLoop {
     EngineRecords& engine;
     Position& position;
@@ -123,13 +124,15 @@ struct SearchLoop {
           search(records.search),
           nodes(records.search.nodes) {}
 
-    SearchNode& node() { return nodes.level(n); }
-    SearchNode& parent() { return nodes.records[n]; }
-    int16_t grandparentBest() const { return nodes.records[n > 0 ? n - 1 : 0].bestScore; }
+    [[gnu::always_inline]] SearchNode& node() { return nodes.level(n); }
+    [[gnu::always_inline]] SearchNode& parent() { return nodes.records[n]; }
+    [[gnu::always_inline]] int16_t grandparentBest() const {
+        return nodes.records[n > 0 ? n - 1 : 0].bestScore;
+    }
 
     // --- What the steps share ------------------------------------------------------------
 
-    void takeBack(SearchNode& N, Move& m) {
+    [[gnu::always_inline]] void takeBack(SearchNode& N, Move& m) {
         if (made)
             unmakeMove(position, N, m);
         else
@@ -138,7 +141,7 @@ struct SearchLoop {
 
     // Tries Move `move` at level n: judged by its score alone when the static test allows,
     // which sets the value and answers true; otherwise the caller makes it and enters the child.
-    bool judgeByScore(SearchNode& N, int16_t A) {
+    [[gnu::always_inline]] bool judgeByScore(SearchNode& N, int16_t A) {
         N.currentMove = move;
         const int16_t negated = wrap16(-search.moveAt(move).score);
         if (n < search.limitLevel || !isJudged(search, negated, A)) return false;
@@ -147,7 +150,7 @@ struct SearchLoop {
         return true;
     }
 
-    void enterChild(SearchNode& N, SearchNode& P) {
+    [[gnu::always_inline]] void enterChild(SearchNode& N, SearchNode& P) {
         base[n + 1] = wrap16(-makeMove(position, N, search.moveAt(move)));
         if (search.stoppable && ++search.madeCount >= search.madeLimit) search.stopped = true;
         search.margin = wrap16(search.margin + search.marginStep);
@@ -157,7 +160,7 @@ struct SearchLoop {
 
     // The value of level n's current Move is passed back: averaged into its searchValue, and
     // either a cutoff (answers true, the Move still on the board) or the Move is taken back.
-    bool passBack(SearchNode& N, SearchNode& P) {
+    [[gnu::always_inline]] bool passBack(SearchNode& N, SearchNode& P) {
         Move& m = search.moveAt(N.currentMove);
         m.searchValue = static_cast<int16_t>(wrap16(m.searchValue + value) >> 1);
         if (value <= P.bestScore) return true;
@@ -182,7 +185,7 @@ struct SearchLoop {
     // changed nothing, where the sorted order must be used: where no Move is judged, where the
     // move limit could end the run, or where a Move other than the first tried has the key
     // -32768.
-    bool takeJudgedRun(SearchNode& N, SearchNode& P, int16_t A) {
+    [[gnu::always_inline]] bool takeJudgedRun(SearchNode& N, SearchNode& P, int16_t A) {
         if (n == 0 || n < search.limitLevel || N.moveCount > N.moveLimit) return false;
         const std::span<Move> list = search.listOf(N);
         const int32_t first = static_cast<int32_t>(list.data() - search.arena.records);
@@ -230,7 +233,7 @@ struct SearchLoop {
 
     // Up one level after a cutoff below: that level's Move is averaged with -value and taken
     // back.
-    void leaveAfterCutoff() {
+    [[gnu::always_inline]] void leaveAfterCutoff() {
         position.sideToMove = otherSide(position.sideToMove);
         search.mateCounter = wrap16(search.mateCounter + 1);
         --n;
@@ -243,7 +246,7 @@ struct SearchLoop {
     // --- The steps -------------------------------------------------------------------------
 
     // A new node: its record reset and its list generated (or only summarised).
-    Step enter() {
+    [[gnu::always_inline]] Step enter() {
         SearchNode& N = node();
         SearchNode& P = parent();
         const int16_t A = grandparentBest();
@@ -297,7 +300,7 @@ struct SearchLoop {
 
     // The node's Moves counted, its mobility completed and the static test applied; then the
     // first Move, the killer or the best static one.
-    Step afterGeneration() {
+    [[gnu::always_inline]] Step afterGeneration() {
         SearchNode& N = node();
         const int16_t A = grandparentBest();
         int16_t k = static_cast<int16_t>(N.moveCount);
@@ -319,7 +322,7 @@ struct SearchLoop {
 
     // The node's next Moves in selectBest's order, kept in moveOrder. A run of Moves judged by
     // their score alone is taken here, without a step for each.
-    Step next() {
+    [[gnu::always_inline]] Step next() {
         SearchNode& N = node();
         SearchNode& P = parent();
         const int16_t A = grandparentBest();
@@ -339,7 +342,7 @@ struct SearchLoop {
     }
 
     // The node's first Move: judged by its score, or made and its child entered.
-    Step tryFirst() {
+    [[gnu::always_inline]] Step tryFirst() {
         SearchNode& N = node();
         if (judgeByScore(N, grandparentBest())) return Step::Back;
         enterChild(N, parent());
@@ -347,7 +350,7 @@ struct SearchLoop {
     }
 
     // Every Move tried: the node's value is its best, or mate or a draw when no Move was legal.
-    Step exhausted() {
+    [[gnu::always_inline]] Step exhausted() {
         SearchNode& N = node();
         search.triedTotal += N.moveCount + 1u;
         search.margin = wrap16(search.margin - search.marginStep);
@@ -363,7 +366,7 @@ struct SearchLoop {
     }
 
     // Up one level with the value, to the Move that led here.
-    Step returnUp() {
+    [[gnu::always_inline]] Step returnUp() {
         if (n == 0) return Step::Done;
         position.sideToMove = otherSide(position.sideToMove);
         search.mateCounter = wrap16(search.mateCounter + 1);
@@ -372,10 +375,12 @@ struct SearchLoop {
         return Step::Back;
     }
 
-    Step back() { return passBack(node(), parent()) ? Step::Cutoff : Step::Next; }
+    [[gnu::always_inline]] Step back() {
+        return passBack(node(), parent()) ? Step::Cutoff : Step::Next;
+    }
 
     // The reply refutes P's Move: the rest of this level is not tried.
-    Step cutoff() {
+    [[gnu::always_inline]] Step cutoff() {
         SearchNode& N = node();
         SearchNode& P = parent();
         Move& m = search.moveAt(N.currentMove);
@@ -389,7 +394,7 @@ struct SearchLoop {
 
     // Level 12 is judged off its list. A value reaching the bound leaves it as a cutoff, but
     // without a killer: nothing was made here.
-    Step deepest() {
+    [[gnu::always_inline]] Step deepest() {
         SearchNode& N = node();
         int16_t bound = wrap16(-parent().bestScore);
         if (bound == -32768) bound = DeepestBound;
@@ -410,7 +415,7 @@ struct SearchLoop {
     }
 
     // Runs the steps from `step` until the search is done.
-    void run(Step step) {
+    [[gnu::always_inline]] void run(Step step) {
         for (;;) {
             switch (step) {
                 case Step::Enter: step = enter(); break;
