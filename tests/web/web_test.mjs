@@ -275,8 +275,12 @@ try {
     await waitFor('the level-7 reply', (n) => Module.tavlo.readFile('mosse.txt').length > n, 120000, before);
     const seconds = (Date.now() - started) / 1000;
     const [frames, paints] = await page.evaluate(() => [window.framesSeen, window.paintsSeen]);
-    check(frames >= 10 && paints >= 10,
-          `the page runs while the engine thinks (${frames} animation frames, ${paints} canvas paints)`);
+    // A present at most every 100 ms: about ten paints a second of thinking, one fewer for the
+    // interval the think starts in, and at least as many frames.
+    const expected = Math.max(Math.floor(seconds * 10) - 1, 1);
+    check(frames >= expected && paints >= expected,
+          `the page runs while the engine thinks (${frames} animation frames, ${paints} canvas ` +
+          `paints in ${seconds.toFixed(2)} s)`);
     check(/Pd2-d4 *$/.test(await record()), 'the engine answers d2-d4 at level 7');
     console.log(`measure: level 7 from the initial position took ${seconds.toFixed(2)} s`);
     console.log(`measure: first board ${loadMs.toFixed(0)} ms after navigation`);
