@@ -21,10 +21,6 @@ constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR 
 // Export lines are kept below 80 characters.
 constexpr size_t LineLength = 79;
 
-SavedGame image;
-EngineSnapshot snapshot;
-GameHistory emptyHistory;
-
 char upper(char letter) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
 }
@@ -102,6 +98,7 @@ void printWrapped(const std::vector<std::string>& words) {
 
 int pgnCommand(Engine& engine, const char* fileName) {
     engine.reset();
+    SavedGame image;
     if (!readSavedGameFile(fileName, image)) {
         std::fprintf(stderr, "tavlo-engine: %s is not a saved game: no file of %u bytes to read\n",
                      fileName, unsigned{SavedGameSize});
@@ -113,6 +110,7 @@ int pgnCommand(Engine& engine, const char* fileName) {
     }
     // The moves played are the first historyPos records; taken back from the saved position
     // they lead to the position the game started from.
+    EngineSnapshot snapshot;
     engineOfImage(image, snapshot);
     engine.restoreSnapshot(snapshot);
     const int played = historyIndex(image.historyPosOffset);
@@ -166,8 +164,10 @@ int pgnCommand(Engine& engine, const char* fileName) {
 
 int saveCommand(Engine& engine, const char* fileName) {
     engine.setSearchLevel(InitialSearchLevel);
+    EngineSnapshot snapshot;
     engine.takeSnapshot(snapshot);
-    fillSavedGame(image, snapshot, emptyHistory, CommandFlags{}, 0);
+    SavedGame image;
+    fillSavedGame(image, snapshot, GameHistory{}, CommandFlags{}, 0);
     if (!writeNewSavedGameFile(fileName, image)) {
         const int error = errno;
         if (error == EEXIST)
