@@ -9,7 +9,7 @@
 
 namespace {
 
-// The game in progress, kept apart from the numbered saves in the page's stored files; and
+// The game in progress, which the page keeps apart from the numbered saves; and
 // the kept game as the program starts, moved aside so that keeping the new game's first
 // moments cannot replace it before it is taken in.
 constexpr const char* KeptGameFile = "current.sav";

@@ -173,12 +173,17 @@ mergeInto(LibraryManager.library, {
     failures: 0,            // stores failed in a row
     pictures: '',           // a fingerprint of the packed pictures, kept with the cache
 
-    // Whether a stored file is one the page keeps: the record, the saved games, the cache and
-    // the game in progress. The pictures come with the page, and temporary files stay local.
+    // Whether a stored file is one the page keeps: the record, the saved games and the cache.
+    // The pictures come with the page, the game in progress is kept apart (keepGame), and
+    // temporary files stay local.
     kept: function(name) {
-      return name === 'mosse.txt' || name === 'tavlo.dat' || name === 'current.sav' ||
-             /^save\.\d{3}$/.test(name);
+      return name === 'mosse.txt' || name === 'tavlo.dat' || /^save\.\d{3}$/.test(name);
     },
+
+    // The game in progress lives in the page's localStorage rather than with the files: it is
+    // written there at once, so a tab closed or reloaded right after a move still keeps it.
+    KeptGame: 'tavlo-game',
+    KeptGameFile: 'current.sav',
 
     openDatabase: function() {
       return new Promise((resolve, reject) => {
@@ -302,6 +307,8 @@ mergeInto(LibraryManager.library, {
         if (name === 'mosse.txt') TavloWeb.recordSent = data.length;
       }
       TavloWeb.loaded = [];
+      const game = TavloWeb.keptGame();
+      if (game) TavloWeb.putLocal(TavloWeb.KeptGameFile, game);
       TavloWeb.watching = true;
       FS.chdir(TavloWeb.Directory);
       TavloWeb.listen();
@@ -351,12 +358,15 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // A stored file that fails shows on the page and is tried again a little later.
-    storageTrouble: function(error) {
+    // A store that fails shows on the page and is tried again a little later; a storage that
+    // cannot be opened or read at all (a private window may refuse it) only shows.
+    storageTrouble: function(error, retried) {
       const wait = TavloWeb.BadRetrySeconds[Math.min(TavloWeb.failures, TavloWeb.BadRetrySeconds.length - 1)];
       ++TavloWeb.failures;
-      const text = 'Your files could not be stored (' + (error && error.message || error) +
-                   '): trying again in ' + wait + ' s.';
+      const what = error && error.message || error;
+      const text = retried ?
+          'Your files could not be stored (' + what + '): trying again in ' + wait + ' s.' :
+          'This browser keeps no files for the page (' + what + '): download what you want to keep.';
       if (Module['onStorage']) Module['onStorage'](text);
       return wait;
     },
@@ -411,8 +421,9 @@ mergeInto(LibraryManager.library, {
     // Stores one file, `there` being what the storage holds under its name.
     storeOne: function(files, batch, name, data, there) {
       if (name === 'mosse.txt') {
+        // The record as it is now: the program may have appended since the store began.
+        batch.recordLocal = (TavloWeb.readLocal(name) || data).length;
         batch.record = TavloWeb.mergeRecord(there || new Uint8Array(0));
-        batch.recordLocal = data.length;
         files.put({data: batch.record}, name);
       } else if (/^save\./.test(name) && there && !TavloWeb.sameBytes(there, data)) {
         TavloWeb.putAsNewSave(files, batch, name, data, there);
@@ -431,7 +442,7 @@ mergeInto(LibraryManager.library, {
       TavloWeb.storing = false;
       if (batch.error) {
         for (const name of names) TavloWeb.changed.add(name);
-        setTimeout(TavloWeb.store, 1000 * TavloWeb.storageTrouble(batch.error));
+        setTimeout(TavloWeb.store, 1000 * TavloWeb.storageTrouble(batch.error, true));
         return;
       }
       if (batch.record) {
@@ -505,21 +516,44 @@ mergeInto(LibraryManager.library, {
     keepGame: function() {
       if (TavloWeb.waiting) {
         TavloWeb.keepWanted = false;
-        Module['_tavlo_web_keep_game']();
+        if (Module['_tavlo_web_keep_game']()) {
+          const game = TavloWeb.readLocal(TavloWeb.KeptGameFile);
+          if (game) TavloWeb.putKeptGame(String.fromCharCode.apply(null, game));
+        }
       } else {
         TavloWeb.keepWanted = true;
       }
       TavloWeb.store();
     },
 
+    // The kept game's bytes, or null.
+    keptGame: function() {
+      try {
+        const text = localStorage.getItem(TavloWeb.KeptGame);
+        if (text === null) return null;
+        const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+        return bytes.length === TavloWeb.SavedGameSize ? bytes : null;
+      } catch (e) {
+        return null;  // no localStorage, or an entry that is not ours
+      }
+    },
+
+    putKeptGame: function(binary) {
+      try {
+        if (binary === null) {
+          localStorage.removeItem(TavloWeb.KeptGame);
+        } else {
+          localStorage.setItem(TavloWeb.KeptGame, btoa(binary));
+        }
+      } catch (error) {
+        TavloWeb.storageTrouble(error, false);
+      }
+    },
+
     // After Escape the next visit starts a new game.
     forgetGame: function() {
       TavloWeb.keepWanted = false;
-      TavloWeb.changed.delete('current.sav');
-      if (TavloWeb.database) {
-        TavloWeb.database.transaction(TavloWeb.Files, 'readwrite').objectStore(TavloWeb.Files)
-            .delete('current.sav');
-      }
+      TavloWeb.putKeptGame(null);
     },
   },
 
