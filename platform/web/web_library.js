@@ -211,7 +211,7 @@ mergeInto(LibraryManager.library, {
         const read = database.transaction(TavloWeb.Files).objectStore(TavloWeb.Files).openCursor();
         read.onsuccess = () => {
           const cursor = read.result;
-          if (!cursor) return done();
+          if (!cursor) return TavloWeb.takeOldFiles(done);
           if (typeof cursor.key === 'string' && TavloWeb.kept(cursor.key)) {
             TavloWeb.loaded.push([cursor.key, cursor.value]);
           }
@@ -256,6 +256,52 @@ mergeInto(LibraryManager.library, {
       wrap('write', (stream) => { if (stream.path) note(stream.path); });
       wrap('truncate', (path) => note(path));
       wrap('rename', (from, to) => note(to));
+    },
+
+    // Files an earlier version of the page kept (Emscripten's IDBFS, in a database named after
+    // the directory): the record and saved games the storage does not hold yet are taken in,
+    // and stored with the others. An entry without a file's bytes is passed over.
+    OldDatabase: '/tavlo',
+    OldFiles: 'FILE_DATA',
+    oldTaken: [],           // names taken from there, to be stored
+    takeOldFiles: function(then) {
+      const finish = (database) => {
+        if (database) database.close();
+        then();
+      };
+      if (!indexedDB.databases) return then();
+      indexedDB.databases().then((list) => {
+        if (!list.some((d) => d.name === TavloWeb.OldDatabase)) return then();
+        const request = indexedDB.open(TavloWeb.OldDatabase);
+        request.onerror = (e) => {
+          e.preventDefault();
+          then();
+        };
+        request.onsuccess = () => {
+          const database = request.result;
+          if (!database.objectStoreNames.contains(TavloWeb.OldFiles)) return finish(database);
+          const have = new Set(TavloWeb.loaded.map((loaded) => loaded[0]));
+          const prefix = TavloWeb.Directory + '/';
+          const read = database.transaction(TavloWeb.OldFiles).objectStore(TavloWeb.OldFiles)
+              .openCursor();
+          read.onsuccess = () => {
+            const cursor = read.result;
+            if (!cursor) return finish(database);
+            const path = String(cursor.key), name = path.slice(prefix.length);
+            const contents = cursor.value && cursor.value.contents;
+            if (path.startsWith(prefix) && name !== 'tavlo.dat' && TavloWeb.kept(name) &&
+                !have.has(name) && contents instanceof Uint8Array) {
+              TavloWeb.loaded.push([name, {data: contents}]);
+              TavloWeb.oldTaken.push(name);
+            }
+            cursor.continue();
+          };
+          read.onerror = (e) => {
+            e.preventDefault();
+            finish(database);
+          };
+        };
+      }, () => then());
     },
 
     // Writes a file of the directory without noting it as changed.
@@ -304,9 +350,14 @@ mergeInto(LibraryManager.library, {
         if (!data) continue;
         if (name === 'tavlo.dat' && entry.pictures !== TavloWeb.pictures) continue;
         TavloWeb.putLocal(name, data);
-        if (name === 'mosse.txt') TavloWeb.recordSent = data.length;
+        // (A record taken from the earlier page is not in the storage yet.)
+        if (name === 'mosse.txt' && !TavloWeb.oldTaken.includes(name)) {
+          TavloWeb.recordSent = data.length;
+        }
       }
       TavloWeb.loaded = [];
+      for (const name of TavloWeb.oldTaken) TavloWeb.changed.add(name);
+      if (TavloWeb.oldTaken.length) setTimeout(TavloWeb.store, 0);
       const game = TavloWeb.keptGame();
       if (game) TavloWeb.putLocal(TavloWeb.KeptGameFile, game);
       TavloWeb.watching = true;
