@@ -3,10 +3,11 @@
 // shows what the headless platform shows after the same moves; the record and a saved game
 // outlive a reload, and "C" brings the saved game back. The screen fills desktop windows and a
 // phone's width with exact pointer coordinates; every on-page key sends its key's code, and a
-// phone plays by taps and those keys. Two tabs keep each other's saves and record lines; a bad
-// stored entry and a failing store stop nothing; a reload keeps the game in progress; a saved
-// game chosen on the page is loaded by "C"; the manifest and its icons are served. With the
-// server gone the page still starts; Escape ends the game.
+// phone plays by quick taps and those keys. Two tabs keep each other's saves and record lines; a
+// bad stored entry and a failing store stop nothing, and the files an earlier page kept are
+// taken in; a reload right after a move keeps the game in progress; a saved game chosen on the
+// page is loaded by "C"; the manifest and its icons are served. With the server gone the page
+// still starts; Escape ends the game.
 //
 // node web_test.mjs --page DIR --render GAME_RENDER --assets DIR --work DIR
 //                   [--screenshot PNG] [--phone-screenshot PNG]
@@ -328,7 +329,9 @@ async function checkReload(played) {
   await tap(...squareCentre(4, 1));
   await tap(...squareCentre(4, 3));
   await waitForRecord(before + 22, 'two moves of a new game are recorded');
-  await settle();
+  // The reload comes as soon as the second move shows: the page keeps the game at once.
+  const waits = await page.evaluate(() => Module.waitCount);
+  await waitFor('the second move to show', (w) => Module.waitCount > w, 20000, waits);
   const twoMoves = await screen();
   await page.reload({waitUntil: 'load'});
   await startedAgain();
@@ -395,7 +398,8 @@ async function checkTabs() {
   await page.bringToFront();
 }
 
-// A stored entry the page cannot read is passed over; a store that fails shows on the page and
+// A stored entry the page cannot read is passed over; the files an earlier page kept in its own
+// database are taken in, a bad entry among them too; a store that fails shows on the page and
 // is tried again until it succeeds.
 async function checkBadStorage() {
   await page.evaluate(() => new Promise((resolve) => {
@@ -405,8 +409,29 @@ async function checkBadStorage() {
     files.put({data: new Uint8Array(3)}, 42);
     files.transaction.oncomplete = resolve;
   }));
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const game = Module.tavlo.readFile('save.001');
+    const request = indexedDB.open('/tavlo', 21);
+    request.onupgradeneeded = () => request.result.createObjectStore('FILE_DATA');
+    request.onsuccess = () => {
+      const files = request.result.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA');
+      files.put({timestamp: new Date(), mode: 16877}, '/tavlo');
+      files.put({timestamp: new Date(NaN), mode: 33206, contents: 'not bytes'}, '/tavlo/save.778');
+      files.put({timestamp: new Date(NaN), mode: 33206, contents: game}, '/tavlo/save.777');
+      files.transaction.oncomplete = () => {
+        request.result.close();
+        resolve();
+      };
+    };
+    request.onerror = () => reject(request.error);
+  }));
   await page.reload({waitUntil: 'load'});
   await startedAgain();
+  await waitFor('the earlier page\'s save to be stored', () =>
+    Module.tavlo.files().includes('save.777') && TavloWeb.changed.size === 0 && !TavloWeb.storing);
+  const taken = await storedFiles();
+  check(taken['save.777'] && !('save.778' in taken),
+        "the earlier page's saved game is taken in, its bad entry passed over");
   const before = (await storedFiles())['mosse.txt'].length;
   await page.keyboard.press('R');
   await waitFor('the new game to be stored', (n) => {
@@ -494,13 +519,11 @@ async function checkPhone() {
   await checkPageKeys('phone');
   await page.reload({waitUntil: 'load'});  // the keys above did their work unseen
   await startedAgain();
-  const touch = async (x, y) => {
-    await page.touchscreen.tap(...await pagePoint(x, y));
-    await pause(300);
-  };
+  // Two taps one right after the other: the second comes while the game still handles the
+  // first.
   const before = (await record()).length;
-  await touch(...squareCentre(4, 6));
-  await touch(...squareCentre(4, 4));
+  await page.touchscreen.tap(...await pagePoint(...squareCentre(4, 6)));
+  await page.touchscreen.tap(...await pagePoint(...squareCentre(4, 4)));
   await waitForRecord(before + 15, 'taps play e2-e4');
   check(/Pe2-e4 *$/.test(await record()), 'the record ends with the tapped move');
   const tapKey = async (name) => page.tap(keyButton(name));
