@@ -511,7 +511,7 @@ async function checkPhone() {
   const first = page;
   page = await newPage(context);
   await page.setViewport({width: 390, height: 844, isMobile: true, hasTouch: true,
-                          deviceScaleFactor: 3});
+                          deviceScaleFactor: 2});
   await open();
   const box = await layout();
   check(box.left >= 0 && box.right <= 390.5 && box.width >= 389,
