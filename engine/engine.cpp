@@ -123,7 +123,23 @@ bool sideNotToMoveInCheck() {
 
 uint64_t generatedCount() { return search.generatedCount; }
 
-void setGeneratedLimit(uint64_t count) { search.generatedLimit = count; }
+void setMadeLimit(uint64_t count) { search.madeLimit = count; }
+
+uint64_t madeCount() { return search.madeCount; }
+
+RootProgress rootProgress() {
+    const SearchNode& root = rootNode();
+    return {root.currentMove, static_cast<uint16_t>(root.moveCount - root.movesLeft)};
+}
+
+bool wasSearchedInFull(MoveIndex index) {
+    const int offset = index - rootBegin();
+    return offset >= 0 && offset < MaxMovesPerList && search.searchedAtRoot[offset];
+}
+
+PrincipalLine principalLine() {
+    return {{search.rootLine, search.rootLineLength}, search.rootLineScore};
+}
 
 SearchFigures searchFigures() { return {search.generatedTotal, search.triedTotal, search.margin}; }
 

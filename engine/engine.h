@@ -190,15 +190,41 @@ void endPreview(MoveIndex index);
 // --- Stopping a search ---------------------------------------------------------------------
 
 // A full search (searchAtLevel) reads the stop request at least every 65 536 generated Moves,
-// and stops as well when generatedCount has reached the limit set. Finding either, it takes back
+// and stops as well when madeCount has reached the limit set. Finding either, it takes back
 // every Move it has made, lists the root Moves again as listMoves does and answers stopped. Safe
 // from any thread; the game never asks for a stop.
 void requestStop();
 void clearStop();
 // The count at which full searches stop, until set again; resetEngine lifts it.
-void setGeneratedLimit(uint64_t count);
+void setMadeLimit(uint64_t count);
 // Moves generated since the engine was reset, in 64 bits: generatedTotal counts one search and
 // wraps at 2^32.
 uint64_t generatedCount();
+// Moves made by full searches since the engine was reset: the positions they searched. The
+// listings (listMoves, searchAgain) count none.
+uint64_t madeCount();
+
+// --- What a full search found --------------------------------------------------------------
+
+// The root Move a full search is trying now, and how many root Moves it has taken so far, this
+// one included; for the progress hook to read.
+struct RootProgress {
+    MoveIndex move;
+    uint16_t number;
+};
+RootProgress rootProgress();
+
+// The best line of the last full search, from the root's best Move on, as far as the search made
+// its Moves (a Move judged by its score alone ends it), with the root's best value. A stopped
+// search leaves the line of the best root Move it had searched in full, or none; that Move may
+// be one that is not legal (check it with findRootMove and isLegalRootMove).
+struct PrincipalLine {
+    std::span<const Move> moves;
+    int16_t score;
+};
+PrincipalLine principalLine();
+// Whether the last full search, stopped, had searched root Move `index` in full (the root list
+// is listed again in the same order after a stop).
+bool wasSearchedInFull(MoveIndex index);
 
 }  // namespace tavlo

@@ -50,6 +50,7 @@ void setUp(uint8_t mode) {
     search.stoppable = !(mode & (TwoPly | KeepLists));
     std::memset(search.staticStopLast, 0, sizeof search.staticStopLast);
     search.stopped = false;
+    search.lineLength[0] = 0;
 }
 
 // Whether level n's lists face the static test: from the limit level on, except the deepest.
@@ -64,6 +65,14 @@ bool passesStaticTest(int16_t bestStatic, int16_t A) {
 // Whether a Move whose negated score is `negated` is judged by it alone, from the limit level
 // on: when it lies below the grandparent's bestScore A plus the margin.
 bool isJudged(int16_t negated, int16_t A) { return wrap16(negated - A) < search.margin; }
+
+// Level n's line: its current Move, then the line below it when the Move's child was searched.
+void recordLine(int n, const Move& move, bool searched) {
+    const uint8_t below = searched ? search.lineLength[n + 1] : 0;
+    search.lines[n][0] = move;
+    std::copy_n(search.lines[n + 1], below, search.lines[n] + 1);
+    search.lineLength[n] = static_cast<uint8_t>(below + 1);
+}
 
 // A stopped search leaves at level n: the Moves made at levels n - 1 down to 0 are taken back.
 void unwindFrom(int n) {
@@ -121,6 +130,7 @@ void searchFromRoot(bool keepLists) {
 
     auto enterChild = [&](SearchNode& N, SearchNode& P) {
         base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
+        if (search.stoppable && ++search.madeCount >= search.madeLimit) search.stopped = true;
         search.margin = wrap16(search.margin + search.marginStep);
         nodes.level(n + 1).castlingRights = P.castlingRights;
         ++n;
@@ -135,6 +145,11 @@ void searchFromRoot(bool keepLists) {
         if (wrap16(-r) > N.bestScore) {
             N.bestScore = wrap16(-r);
             N.bestMove = N.currentMove;
+            // A Move judged by its score alone is not known to be legal: the line ends above it.
+            if (made)
+                recordLine(n, move, true);
+            else
+                search.lineLength[n] = 0;
         }
         takeBack(N, move);
         return false;
@@ -184,6 +199,7 @@ void searchFromRoot(bool keepLists) {
         if (picks > 0 && runBest > N.bestScore) {
             N.bestScore = runBest;
             N.bestMove = static_cast<MoveIndex>(runBestRank & 0xFFFF);
+            search.lineLength[n] = 0;
         }
         N.movesLeft = wrap16(N.movesLeft - picks - 1);  // the run's picks and the next one
         m = N.movesLeft < 0 || stop == INT32_MIN ? NoMove : static_cast<MoveIndex>(stop & 0xFFFF);
@@ -215,6 +231,7 @@ void searchFromRoot(bool keepLists) {
         switch (step) {
             case Step::Enter: {
                 search.moveOrder[n].reset();
+                search.lineLength[n] = 0;
                 search.movesAdded = 0;
                 N.killerMove = NoMove;
                 N.mobilityTerm = 0;
@@ -323,11 +340,13 @@ void searchFromRoot(bool keepLists) {
                 search.triedTotal += N.moveCount + 1u;
                 search.margin = wrap16(search.margin - search.marginStep);
                 N.legalCount &= 0xFF;
-                if (N.legalCount == 0)
+                if (N.legalCount == 0) {
+                    search.lineLength[n] = 0;  // its Moves are all illegal
                     r = kingAttacked(position.sideToMove) ? wrap16(-search.mateCounter)
                                                           : search.drawScore;
-                else
+                } else {
                     r = N.bestScore;
+                }
                 step = Step::Return;
                 break;
 
@@ -401,9 +420,7 @@ void countGenerated(uint16_t count) {
     search.generatedCount += count;
     const uint32_t high = search.generatedTotal >> 16;
     if (high == (before >> 16)) return;
-    if (search.stoppable && (stopRequest.load(std::memory_order_relaxed) ||
-                             search.generatedCount >= search.generatedLimit))
-        search.stopped = true;
+    if (search.stoppable && stopRequest.load(std::memory_order_relaxed)) search.stopped = true;
     if ((high & 7) == 0 && !(search.currentMode & Silent) && hooks.progressReached)
         hooks.progressReached();
 }
@@ -418,6 +435,19 @@ bool runEngine(uint8_t mode, Move* move) {
     }
     setUp(mode);
     searchFromRoot((mode & KeepLists) != 0);
+    if (search.stoppable) {
+        search.rootLineLength = search.lineLength[0];
+        std::copy_n(search.lines[0], search.lineLength[0], search.rootLine);
+        search.rootLineScore = rootNode().bestScore;
+        // Taken and taken back, and not the one the stop interrupted.
+        const SearchNode& root = rootNode();
+        const std::span<Move> list = listOf(root);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const MoveIndex index = static_cast<MoveIndex>(list.data() - search.arena.records + i);
+            search.searchedAtRoot[i] =
+                search.stopped && list[i].orderKey == -32768 && index != root.currentMove;
+        }
+    }
     return rootNode().legalCount == 0;
 }
 

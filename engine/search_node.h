@@ -65,7 +65,8 @@ struct Search {
     uint32_t generatedTotal = 0;
     uint32_t triedTotal = 0;
     uint64_t generatedCount = 0;            // over every search since the reset; never wraps
-    uint64_t generatedLimit = UINT64_MAX;   // a full search stops when generatedCount reaches it
+    uint64_t madeCount = 0;                 // Moves made by full searches since the reset
+    uint64_t madeLimit = UINT64_MAX;        // a full search stops when madeCount reaches it
     bool stoppable = false;                 // a full search, which a stop request ends
     bool stopped = false;                   // the stop request was found set
     MoveOrder moveOrder[DeepestLevel + 1];  // one per level: Enter resets it at level 12 too
@@ -73,6 +74,16 @@ struct Search {
     bool staticStopLast[DeepestLevel + 1] = {};
     // Root Moves (by offset in the root list) whose reply found a king capture.
     bool illegalAtRoot[MaxMovesPerList] = {};
+    // The best line found below each level, by copies of its Moves (the arena's records are
+    // reused): level n's line starts with its bestMove. Read by no step of the search.
+    Move lines[DeepestLevel + 1][DeepestLevel + 1] = {};
+    uint8_t lineLength[DeepestLevel + 1] = {};
+    // What the last full search left of the root's line, kept from the listings that follow.
+    Move rootLine[DeepestLevel + 1] = {};
+    uint8_t rootLineLength = 0;
+    int16_t rootLineScore = 0;
+    // The root Moves (by offset in the root list) a stopped full search had searched in full.
+    bool searchedAtRoot[MaxMovesPerList] = {};
 };
 
 extern Search search;

@@ -5,11 +5,11 @@
 //
 //   node match.mjs --tavlo PATH --pgn FILE [--level 3] [--games 10] [--seed 1]
 //                  [--opponent PATH | --opponent-level N] [--opponent-movetime 20]
-import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { basename } from 'node:path';
 import { parseArgs } from 'node:util';
 import { Chess } from 'chess.js';
+import { MatchFailure, UciEngine, engines, judge, playText } from './uci_client.mjs';
 
 const { values: options } = parseArgs({
   options: {
@@ -28,99 +28,11 @@ if (!options.tavlo || !options.pgn) {
   process.exit(2);
 }
 
-const PlyCap = 300;          // a game still going after this many plies is scored as a draw
-const AnswerTimeoutMs = 30000;
+// The info line tavlo-engine writes after each level, the last one just before bestmove; its
+// line starts with the move answered.
+const TavloInfo = /^info depth (\d+) score (cp|mate) (-?\d+) nodes (\d+) time (\d+) nps (\d+)( pv (\S+)(?: \S+)*)?$/;
 
-// The info line tavlo-engine writes after each level, the last one just before bestmove.
-const TavloInfo = /^info depth (\d+) score (cp|mate) (-?\d+) nodes (\d+) time (\d+) nps (\d+)( pv (\S+))?$/;
-
-class MatchFailure extends Error {}
-
-const engines = [];  // stopped when the match fails
-const pgns = [];     // the games finished so far
-
-// A UCI engine in a child process, read line by line.
-class UciEngine {
-  constructor(name, command, args) {
-    this.name = name;
-    this.lines = [];
-    this.waiting = null;
-    this.exited = null;
-    this.stderr = '';
-    this.child = spawn(command, args, { stdio: ['pipe', 'pipe', 'pipe'] });
-    engines.push(this);
-    let partial = '';
-    this.child.stdout.setEncoding('utf8');
-    this.child.stdout.on('data', (chunk) => {
-      partial += chunk;
-      const parts = partial.split('\n');
-      partial = parts.pop();
-      for (const line of parts) this.lines.push(line.replace(/\r$/, ''));
-      this.wake();
-    });
-    this.child.stderr.setEncoding('utf8');
-    this.child.stderr.on('data', (chunk) => { this.stderr += chunk; });
-    this.child.on('error', (error) => { this.exited = `could not be started: ${error.message}`; this.wake(); });
-    this.child.on('exit', (code, signal) => {
-      this.exited = signal ? `was killed by ${signal}` : `exited with status ${code}`;
-      this.exitCode = code;
-      this.wake();
-    });
-    this.child.stdin.on('error', () => {});  // a dead engine is reported by the reads
-  }
-
-  wake() {
-    if (this.waiting) {
-      const resolve = this.waiting;
-      this.waiting = null;
-      resolve();
-    }
-  }
-
-  send(line) {
-    if (!this.exited) this.child.stdin.write(line + '\n');
-  }
-
-  // Reads lines until one matches `pattern`; answers all lines read, the matching one last.
-  async readUntil(pattern, timeoutMs = AnswerTimeoutMs) {
-    const seen = [];
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      while (this.lines.length > 0) {
-        const line = this.lines.shift();
-        seen.push(line);
-        if (pattern.test(line)) return seen;
-      }
-      if (this.exited) throw new MatchFailure(`${this.name} ${this.exited}${this.stderr ? ': ' + this.stderr.trim() : ''}`);
-      const left = deadline - Date.now();
-      if (left <= 0) throw new MatchFailure(`${this.name} gave no line matching ${pattern} within ${timeoutMs} ms`);
-      await new Promise((resolve) => {
-        const timer = setTimeout(resolve, left);
-        this.waiting = () => { clearTimeout(timer); resolve(); };
-      });
-    }
-  }
-
-  async start(setOptions) {
-    this.send('uci');
-    const handshake = await this.readUntil(/^uciok$/);
-    const id = handshake.find((line) => line.startsWith('id name '));
-    this.idName = id ? id.slice(8) : this.name;
-    for (const option of setOptions) this.send(option);
-    await this.ready();
-  }
-
-  async ready() {
-    this.send('isready');
-    await this.readUntil(/^readyok$/);
-  }
-
-  async quit() {
-    this.send('quit');
-    if (!this.exited) await new Promise((resolve) => this.child.once('exit', resolve));
-    return this.exitCode;
-  }
-}
+const pgns = [];  // the games finished so far
 
 // Seeded generator for the openings, so that every run plays the same ten games.
 function random32(seed) {
@@ -151,17 +63,6 @@ function chooseOpening(random, used) {
   }
 }
 
-// How chess.js judges the position, or null while the game goes on.
-function judge(board, plies) {
-  if (board.isCheckmate()) return { result: board.turn() === 'w' ? '0-1' : '1-0', reason: 'checkmate' };
-  if (board.isStalemate()) return { result: '1/2-1/2', reason: 'stalemate' };
-  if (board.isInsufficientMaterial()) return { result: '1/2-1/2', reason: 'insufficient material' };
-  if (board.isThreefoldRepetition()) return { result: '1/2-1/2', reason: 'threefold repetition' };
-  if (board.isDrawByFiftyMoves()) return { result: '1/2-1/2', reason: '50-move rule' };
-  if (plies >= PlyCap) return { result: '1/2-1/2', reason: `${PlyCap}-ply limit` };
-  return null;
-}
-
 // Asks `engine` for its move in `board` and plays it there; throws when the move is not legal.
 async function engineMove(engine, board, goCommand, checkInfo) {
   const moves = board.history({ verbose: true }).map((m) => m.lan);
@@ -178,20 +79,7 @@ async function engineMove(engine, board, goCommand, checkInfo) {
     if (!info) throw new MatchFailure(`${where}: no info line before bestmove: ${lines.join(' | ')}`);
     if (info[8] !== text) throw new MatchFailure(`${where}: pv ${info[8]} but bestmove ${text}`);
   }
-  const match = /^([a-h][1-8])([a-h][1-8])([qrbn]?)$/.exec(text);
-  let played = null;
-  if (match) {
-    try {
-      played = board.move({ from: match[1], to: match[2], promotion: match[3] || undefined });
-    } catch {
-      played = null;
-    }
-    // chess.js would quietly make a queen of a promotion given without its piece.
-    if (played && played.lan !== text) {
-      board.undo();
-      played = null;
-    }
-  }
+  const played = playText(board, text);
   if (!played) throw new MatchFailure(`${where} answered the illegal move "${text}"`);
 }
 

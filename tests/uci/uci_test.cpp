@@ -20,8 +20,11 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Session {
     std::vector<std::string> lines;
+    std::vector<Clock::time_point> arrived;  // when each line was read
     int status = -1;
 
     // The lines that start with `prefix`, in order.
@@ -56,7 +59,6 @@ std::string readAll(const std::string& command, int& status) {
     return out;
 }
 
-using Clock = std::chrono::steady_clock;
 // Far beyond anything the tests wait for; only a hung engine meets it.
 constexpr auto Patience = std::chrono::seconds(120);
 
@@ -104,6 +106,12 @@ class Engine {
             if (!readSome(deadline)) return false;
         }
     }
+    // Reads what comes for `time`, as it comes.
+    void readFor(Clock::duration time) {
+        const auto deadline = Clock::now() + time;
+        while (Clock::now() < deadline && readSome(deadline)) {
+        }
+    }
     // Closes the engine's input and reads its output to the end; answers the whole session.
     Session finish() {
         if (toEngine_ >= 0) close(toEngine_);
@@ -137,6 +145,7 @@ class Engine {
         partial_.append(buffer, static_cast<size_t>(n));
         for (size_t end; (end = partial_.find('\n')) != std::string::npos;) {
             session_.lines.push_back(partial_.substr(0, end));
+            session_.arrived.push_back(Clock::now());
             partial_.erase(0, end + 1);
         }
         return true;
@@ -184,10 +193,12 @@ std::vector<std::string> searchWords(const std::string& fen, int level) {
 struct Info {
     bool valid = false;
     int depth = 0;
+    int multiPv = 0;  // 0 when not given
     std::string scoreKind;
     long score = 0;
     unsigned long long nodes = 0, time = 0, nps = 0;
-    std::string pv;
+    std::string pv;                 // the line's first Move
+    std::vector<std::string> line;  // the whole line
 };
 
 bool isNumber(const std::string& word, bool signedNumber = false) {
@@ -204,41 +215,57 @@ bool isMoveText(const std::string& word) {
            square(0) && square(2);
 }
 
-// Takes apart "info depth L score cp|mate S nodes N time T nps X [pv M]"; not valid otherwise.
+// Takes apart "info depth L [multipv K] score cp|mate S nodes N time T nps X [pv M...]"; not
+// valid otherwise.
 Info parseInfo(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> w;
     for (std::string word; in >> word;) w.push_back(word);
     Info info;
-    const bool shape = (w.size() == 12 || (w.size() == 14 && w[12] == "pv" && isMoveText(w[13]))) &&
-                       w[0] == "info" && w[1] == "depth" && isNumber(w[2]) && w[3] == "score" &&
-                       (w[4] == "cp" || w[4] == "mate") && isNumber(w[5], true) &&
-                       w[6] == "nodes" && isNumber(w[7]) && w[8] == "time" && isNumber(w[9]) &&
-                       w[10] == "nps" && isNumber(w[11]);
+    const size_t at = w.size() > 4 && w[3] == "multipv" ? 2 : 0;  // where the score moves to
+    const bool shape = w.size() >= 12 + at && w[0] == "info" && w[1] == "depth" && isNumber(w[2]) &&
+                       (at == 0 || isNumber(w[4])) && w[3 + at] == "score" &&
+                       (w[4 + at] == "cp" || w[4 + at] == "mate") && isNumber(w[5 + at], true) &&
+                       w[6 + at] == "nodes" && isNumber(w[7 + at]) && w[8 + at] == "time" &&
+                       isNumber(w[9 + at]) && w[10 + at] == "nps" && isNumber(w[11 + at]) &&
+                       (w.size() == 12 + at || (w.size() > 13 + at && w[12 + at] == "pv"));
     if (!shape) return info;
+    for (size_t i = 13 + at; i < w.size(); ++i) {
+        if (!isMoveText(w[i])) return info;
+        info.line.push_back(w[i]);
+    }
     info.valid = true;
     info.depth = std::stoi(w[2]);
-    info.scoreKind = w[4];
-    info.score = std::stol(w[5]);
-    info.nodes = std::stoull(w[7]);
-    info.time = std::stoull(w[9]);
-    info.nps = std::stoull(w[11]);
-    if (w.size() == 14) info.pv = w[13];
+    if (at) info.multiPv = std::stoi(w[4]);
+    info.scoreKind = w[4 + at];
+    info.score = std::stol(w[5 + at]);
+    info.nodes = std::stoull(w[7 + at]);
+    info.time = std::stoull(w[9 + at]);
+    info.nps = std::stoull(w[11 + at]);
+    if (!info.line.empty()) info.pv = info.line.front();
     return info;
 }
 
-// The info line and the bestmove of each search in the session, in order.
+// The last scored info line, the bestmove and the ponder move of each search in the session.
 struct Answer {
     Info info;
     std::string bestMove;
+    std::string ponder;
 };
 
 std::vector<Answer> answers(const Session& session) {
     std::vector<Answer> found;
     Info last;
     for (const std::string& line : session.lines) {
-        if (line.rfind("info depth", 0) == 0) last = parseInfo(line);
-        if (line.rfind("bestmove ", 0) == 0) found.push_back({last, line.substr(9)});
+        if (line.rfind("info depth", 0) == 0 && line.find(" score ") != std::string::npos)
+            last = parseInfo(line);
+        if (line.rfind("bestmove ", 0) == 0) {
+            std::istringstream words(line.substr(9));
+            Answer answer{last, "", ""};
+            std::string word;
+            words >> answer.bestMove >> word >> answer.ponder;
+            found.push_back(answer);
+        }
     }
     return found;
 }
@@ -248,13 +275,29 @@ const std::string Kings = "K7/8/8/8/8/8/8/7k w - - 0 1";  // searches to level 1
 TEST(Uci, HandshakeOptionAndReady) {
     const Session s = uci("uci\nisready\nquit\n");
     EXPECT_EQ(s.status, 0);
-    ASSERT_EQ(s.lines.size(), 5u) << s.text();
+    ASSERT_EQ(s.lines.size(), 11u) << s.text();
     EXPECT_EQ(s.lines[0], "id name Tavlo");
     EXPECT_EQ(s.lines[1].rfind("id author ", 0), 0u);
     EXPECT_GT(s.lines[1].size(), 10u);
-    EXPECT_EQ(s.lines[2], "option name Level type spin default 12 min 2 max 12");
-    EXPECT_EQ(s.lines[3], "uciok");
-    EXPECT_EQ(s.lines[4], "readyok");
+    const std::vector<std::string> options(s.lines.begin() + 2, s.lines.begin() + 9);
+    EXPECT_EQ(options[0], "option name Level type spin default 12 min 2 max 12");
+    EXPECT_EQ(options[1], "option name MultiPV type spin default 1 min 1 max 8");
+    EXPECT_EQ(options[2], "option name Ponder type check default false");
+    EXPECT_EQ(options[3], "option name UCI_LimitStrength type check default false");
+    // UCI_Elo spans the measured levels, beginners to club players.
+    int initial = 0, low = 0, high = 0;
+    EXPECT_EQ(
+        std::sscanf(options[4].c_str(), "option name UCI_Elo type spin default %d min %d max %d",
+                    &initial, &low, &high),
+        3)
+        << options[4];
+    EXPECT_EQ(initial, low);
+    EXPECT_LE(low, 1000);
+    EXPECT_GE(high, 1600);
+    EXPECT_EQ(options[5], "option name Hash type spin default 1 min 1 max 1");
+    EXPECT_EQ(options[6], "option name Threads type spin default 1 min 1 max 1");
+    EXPECT_EQ(s.lines[9], "uciok");
+    EXPECT_EQ(s.lines[10], "readyok");
     // The end of the input ends the session as quit does; unknown commands are passed over.
     const Session eof = uci("frobnicate\nisready\n");
     EXPECT_EQ(eof.status, 0);
@@ -274,14 +317,14 @@ TEST(Uci, InfoLineAfterEveryLevelThenBestMove) {
         EXPECT_GT(info.nodes, nodes) << "nodes count the whole go";
         nodes = info.nodes;
     }
-    EXPECT_EQ(s.lines[3], "bestmove " + parseInfo(s.lines[2]).pv);
-    // The known figures of the initial position: 420, 3212 and 13117 Moves generated at levels
+    EXPECT_EQ(s.lines[3].rfind("bestmove " + parseInfo(s.lines[2]).pv + " ponder ", 0), 0u);
+    // The known figures of the initial position: 20, 135 and 603 positions searched at levels
     // 2 to 4, the level-3 value 273 shown as 273 * 100 / 210 centipawns.
     EXPECT_EQ(s.lines[1].substr(0, s.lines[1].find(" time")),
-              "info depth 3 score cp 130 nodes 3632");
-    EXPECT_EQ(parseInfo(s.lines[2]).nodes, 420u + 3212u + 13117u);
+              "info depth 3 score cp 130 nodes 155");
+    EXPECT_EQ(parseInfo(s.lines[2]).nodes, 20u + 135u + 603u);
     EXPECT_EQ(parseInfo(s.lines[4]).depth, 2);
-    EXPECT_EQ(s.lines[5], "bestmove " + parseInfo(s.lines[4]).pv);
+    EXPECT_EQ(answers(s)[1].bestMove, parseInfo(s.lines[4]).pv);
 }
 
 TEST(Uci, GoDepthIsTheLevelClampedTo2To12) {
@@ -308,13 +351,13 @@ TEST(Uci, LevelOptionIsTheHighestLevelOfEveryOtherGo) {
                           "setoption name Level value 1\ngo\n"
                           "setoption name Level value 40\ngo infinite\n#wait info depth 12\nstop\n"
                           "setoption name level value 5\ngo\n"
-                          "setoption name Hash value 16\ngo\n"
+                          "setoption name Hash value 16\nsetoption name Frobnicate value 16\ngo\n"
                           "setoption name Level value x\ngo\n");
     std::vector<int> depths;
     for (const Answer& answer : answers(s)) depths.push_back(answer.info.depth);
     EXPECT_EQ(depths, (std::vector<int>{12, 6, 3, 6, 2, 12, 5, 5, 5})) << s.text();
     EXPECT_EQ(s.starting("info string"),
-              (std::vector<std::string>{"info string unknown option Hash",
+              (std::vector<std::string>{"info string unknown option Frobnicate",
                                         "info string Level needs a number: x"}));
 }
 
@@ -439,9 +482,9 @@ TEST(Uci, RefusalInTheFirstPositionCommandKeepsTheInitialPosition) {
     EXPECT_EQ(s.starting("info string"), std::vector<std::string>{"info string illegal move e5e4"});
     const std::vector<Answer> found = answers(s);
     ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].bestMove, "e2e4");  // White to move in the initial position: 156, 420 Moves
+    EXPECT_EQ(found[0].bestMove, "e2e4");  // White to move in the initial position: 156, 20 Moves
     EXPECT_EQ(found[0].info.score, 156 * 100 / 210);
-    EXPECT_EQ(found[0].info.nodes, 420u);
+    EXPECT_EQ(found[0].info.nodes, 20u);
 }
 
 TEST(Uci, NewGameReturnsToTheInitialPosition) {
@@ -449,7 +492,7 @@ TEST(Uci, NewGameReturnsToTheInitialPosition) {
         answers(uci("position startpos moves d2d4 d7d5\nucinewgame\ngo depth 2\n"));
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].bestMove, "e2e4");
-    EXPECT_EQ(found[0].info.nodes, 420u);
+    EXPECT_EQ(found[0].info.nodes, 20u);
 }
 
 TEST(Uci, BestMoveMatchesTheSearchCommandForTheSameFen) {
@@ -472,20 +515,14 @@ TEST(Uci, BestMoveMatchesTheSearchCommandForTheSameFen) {
                                    "\nsetoption name Level value " + std::to_string(level) +
                                    "\ngo\n";
         const std::vector<Answer> found = answers(uci(script));
-        // Each level is the search command's search: its move, and the counts of levels 2 to
-        // `level` added up.
-        std::vector<std::string> search;
-        unsigned long long nodes = 0;
-        for (int l = 2; l <= level; ++l) {
-            search = searchWords(fen, l);
-            ASSERT_GE(search.size(), 8u) << fen;
-            nodes += std::stoull(search[7]);
-        }
+        // Each level is the search command's search: its move, and the same positions searched
+        // either way.
+        const std::vector<std::string> search = searchWords(fen, level);
+        ASSERT_GE(search.size(), 8u) << fen;
         ASSERT_EQ(found.size(), 2u) << fen;
-        for (const Answer& answer : found) {
+        for (const Answer& answer : found)
             EXPECT_EQ(answer.bestMove, search[1]) << fen << " level " << level;
-            EXPECT_EQ(answer.info.nodes, nodes) << fen << " level " << level;
-        }
+        EXPECT_EQ(found[0].info.nodes, found[1].info.nodes) << fen << " level " << level;
     }
 }
 
@@ -530,7 +567,7 @@ TEST(Uci, NoLegalMoveAnswersBestMove0000) {
 void expectOneLegalBestMove(const Session& s, const std::string& position) {
     const std::vector<std::string> best = s.starting("bestmove ");
     ASSERT_EQ(best.size(), 1u) << s.text();
-    const std::string move = best[0].substr(9);
+    const std::string move = answers(s)[0].bestMove;
     ASSERT_TRUE(isMoveText(move)) << s.text();
     const Info last = answers(s)[0].info;
     EXPECT_TRUE(last.valid) << s.text();
@@ -698,8 +735,7 @@ TEST(Uci, PonderhitPutsThePonderingSearchUnderItsClock) {
     ASSERT_TRUE(engine.waitFor("readyok"));
     const Session s = engine.finish();
     EXPECT_EQ(s.starting("bestmove ").size(), 2u) << s.text();
-    for (const std::string& line : s.starting("bestmove "))
-        EXPECT_TRUE(isMoveText(line.substr(9))) << line;
+    for (const Answer& answer : answers(s)) EXPECT_TRUE(isMoveText(answer.bestMove));
 }
 
 TEST(Uci, ScoresCountTheMaterialFromTheSideToMove) {
@@ -732,7 +768,8 @@ TEST(Uci, ClearlyBetterTavloAvoidsTheDrawTheOpponentCouldClaim) {
     for (const auto& [before, best, level] : cases) {
         const std::string go = "\ngo depth " + std::to_string(level) + "\n";
         const Session free = uci(before + go);
-        EXPECT_EQ(free.starting("bestmove "), std::vector<std::string>{"bestmove " + best});
+        ASSERT_EQ(answers(free).size(), 1u);
+        EXPECT_EQ(answers(free)[0].bestMove, best);
         EXPECT_TRUE(free.starting("info string").empty()) << free.text();
         const std::string claimable = before.find(" 0 80") != std::string::npos
                                           ? "position fen 4k3/8/8/8/8/8/P7/Q3K3 w - - 99 80"
@@ -761,6 +798,248 @@ TEST(Uci, SearchMovesRestrictTheAnswer) {
     ASSERT_EQ(found.size(), 2u) << s.text();
     EXPECT_TRUE(found[0].bestMove == "a2a3" || found[0].bestMove == "h2h4") << s.text();
     EXPECT_EQ(found[1].bestMove, "g1f3");
+}
+
+// The game's position after `moves` from `position` is taken without a refusal.
+bool isLegalLine(const std::string& position, const std::vector<std::string>& moves) {
+    std::string script = position + (position.find(" moves") == std::string::npos ? " moves" : "");
+    for (const std::string& move : moves) script += " " + move;
+    return uci(script + "\nisready\n").lines == std::vector<std::string>{"readyok"};
+}
+
+const char* const Middlegame =
+    "position fen r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
+const char* const Kiwipete =
+    "position fen r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+TEST(Uci, NodesCountPositionsSearchedAndGoNodesStopsAtThem) {
+    for (const unsigned long long n : {1ull, 10ull, 100ull, 1000ull, 5000ull, 200000ull}) {
+        for (const std::string& position :
+             {std::string("position startpos"), std::string(Kiwipete)}) {
+            const Session s = uci(position + "\ngo nodes " + std::to_string(n) + "\n");
+            const std::vector<Answer> found = answers(s);
+            ASSERT_EQ(found.size(), 1u) << s.text();
+            EXPECT_GE(found[0].info.nodes * 10, n * 9) << n << "\n" << s.text();
+            EXPECT_LE(found[0].info.nodes * 10, n * 11) << n << "\n" << s.text();
+        }
+    }
+}
+
+TEST(Uci, LinesAreLegalAndThePonderMoveIsTheSecondMove) {
+    const std::pair<std::string, int> cases[] = {
+        {"position startpos", 6},
+        {Middlegame, 5},
+        {Kiwipete, 4},
+        {"position fen k7/8/2K5/8/8/8/8/7R w - - 0 1", 5},
+    };
+    for (const auto& [position, level] : cases) {
+        const Session s = uci(position + "\ngo depth " + std::to_string(level) + "\n");
+        size_t longest = 0;
+        for (const std::string& text : s.starting("info depth")) {
+            const Info info = parseInfo(text);
+            if (!info.valid) continue;
+            longest = std::max(longest, info.line.size());
+            EXPECT_TRUE(isLegalLine(position, info.line)) << text;
+        }
+        EXPECT_GE(longest, 3u) << s.text();
+        const std::vector<Answer> found = answers(s);
+        ASSERT_EQ(found.size(), 1u);
+        ASSERT_GE(found[0].info.line.size(), 2u) << s.text();
+        EXPECT_EQ(found[0].ponder, found[0].info.line[1]) << s.text();
+    }
+}
+
+// The lines of the deepest level of a session's only search, by their multipv number.
+std::vector<Info> deepestLines(const Session& s) {
+    std::vector<Info> lines;
+    for (const std::string& text : s.starting("info depth")) {
+        const Info info = parseInfo(text);
+        if (!info.valid) continue;
+        if (info.multiPv == 1) lines.clear();
+        lines.push_back(info);
+    }
+    return lines;
+}
+
+TEST(Uci, MultiPvGivesThatManyDistinctLegalLines) {
+    for (const std::string& position :
+         {std::string("position startpos"), std::string(Middlegame)}) {
+        for (const int count : {2, 3, 5}) {
+            const Session s = uci("setoption name MultiPV value " + std::to_string(count) + "\n" +
+                                  position + "\ngo depth 5\n");
+            const std::vector<Info> lines = deepestLines(s);
+            ASSERT_EQ(lines.size(), static_cast<size_t>(count)) << s.text();
+            std::vector<std::string> firsts;
+            for (size_t k = 0; k < lines.size(); ++k) {
+                EXPECT_EQ(lines[k].multiPv, static_cast<int>(k + 1));
+                EXPECT_EQ(lines[k].depth, 5);
+                EXPECT_GE(lines[k].line.size(), 2u) << s.text();
+                EXPECT_TRUE(isLegalLine(position, lines[k].line)) << s.text();
+                firsts.push_back(lines[k].pv);
+                // The further lines come best first (centipawn scores in these positions).
+                if (k >= 2) {
+                    EXPECT_LE(lines[k].score, lines[k - 1].score) << s.text();
+                }
+            }
+            std::sort(firsts.begin(), firsts.end());
+            EXPECT_EQ(std::unique(firsts.begin(), firsts.end()), firsts.end()) << s.text();
+            EXPECT_EQ(answers(s)[0].bestMove, lines[0].pv);
+        }
+        // MultiPV 1 is the search without it, count for count.
+        const auto withoutTimes = [](const Session& s) {
+            std::vector<std::string> lines;
+            for (const std::string& line : s.lines)
+                lines.push_back(
+                    line.substr(0, line.find(" time")) +
+                    (line.find(" pv") == std::string::npos ? "" : line.substr(line.find(" pv"))));
+            return lines;
+        };
+        EXPECT_EQ(
+            withoutTimes(uci("setoption name MultiPV value 1\n" + position + "\ngo depth 5\n")),
+            withoutTimes(uci(position + "\ngo depth 5\n")));
+    }
+}
+
+TEST(Uci, ProgressLinesComeAtLeastOnceASecond) {
+    Engine engine;
+    engine.send("position startpos moves e2e4 e7e5");
+    const auto sent = Clock::now();
+    engine.send("go infinite");
+    engine.readFor(std::chrono::seconds(4));
+    engine.send("stop");
+    ASSERT_TRUE(engine.waitFor("bestmove"));
+    const Session s = engine.finish();
+    auto last = sent;
+    int progress = 0;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        EXPECT_LT(s.arrived[i] - last, std::chrono::milliseconds(1500)) << s.lines[i];
+        last = s.arrived[i];
+        if (s.lines[i].find(" currmove ") == std::string::npos) continue;
+        ++progress;
+        std::istringstream in(s.lines[i]);
+        std::string info, depth, nodes, time, nps, currmove, move, number;
+        unsigned long long n = 0, t = 0, rate = 0;
+        int level = 0, index = 0;
+        in >> info >> depth >> level >> nodes >> n >> time >> t >> nps >> rate >> currmove >>
+            move >> number >> index;
+        EXPECT_EQ(std::vector<std::string>({depth, nodes, time, nps, currmove, number}),
+                  std::vector<std::string>(
+                      {"depth", "nodes", "time", "nps", "currmove", "currmovenumber"}))
+            << s.lines[i];
+        EXPECT_TRUE(isMoveText(move)) << s.lines[i];
+        EXPECT_GE(index, 1);
+        EXPECT_LE(index, 40);
+        EXPECT_GT(n, 0u);
+        EXPECT_LT(rate, 60000000u) << "positions, not generated Moves";
+    }
+    EXPECT_GE(progress, 2) << s.text();
+}
+
+TEST(Uci, MovetimeIsSpentButNotExceeded) {
+    for (const std::string& position : {std::string("position startpos"), std::string(Kiwipete)}) {
+        for (const int ms : {1000, 2000}) {
+            Engine engine;
+            engine.send(position);
+            const auto sent = Clock::now();
+            engine.send("go movetime " + std::to_string(ms));
+            ASSERT_TRUE(engine.waitFor("bestmove"));
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+            EXPECT_GE(took.count(), ms * 6 / 10) << position;
+            EXPECT_LE(took.count(), ms) << position;
+            const Session s = engine.finish();
+            EXPECT_TRUE(isMoveText(answers(s)[0].bestMove)) << s.text();
+        }
+    }
+}
+
+TEST(Uci, GoMateEndsWithTheMateFound) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, "a1a8"},
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 2, nullptr},
+        {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", 1, "h5f7"},
+    };
+    for (const auto& [fen, moves, best] : cases) {
+        const Session s =
+            uci(std::string("position fen ") + fen + "\ngo mate " + std::to_string(moves) + "\n");
+        const std::vector<Answer> found = answers(s);
+        ASSERT_EQ(found.size(), 1u) << s.text();
+        EXPECT_EQ(found[0].info.scoreKind + " " + std::to_string(found[0].info.score),
+                  "mate " + std::to_string(moves))
+            << s.text();
+        EXPECT_LT(found[0].info.depth, 12) << "the levels end at the mate";
+        if (best) {
+            EXPECT_EQ(found[0].bestMove, best);
+        }
+    }
+}
+
+TEST(Uci, PonderhitKeepsTheLevelsThePonderingCompleted) {
+    Engine engine;
+    engine.send("position startpos moves e2e4 e7e5");
+    engine.send("go ponder wtime 20000 btime 20000");
+    ASSERT_TRUE(engine.waitFor("info depth 6 score"));
+    engine.send("isready");
+    ASSERT_TRUE(engine.waitFor("readyok"));
+    const size_t hit = engine.session().lines.size();
+    engine.send("ponderhit");
+    ASSERT_TRUE(engine.waitFor("bestmove "));
+    const Session s = engine.finish();
+    for (size_t i = hit; i < s.lines.size(); ++i) {
+        const Info info = parseInfo(s.lines[i]);
+        if (info.valid) {
+            EXPECT_GE(info.depth, 6) << s.lines[i] << "\n" << s.text();
+        }
+    }
+    const Answer answer = answers(s)[0];
+    EXPECT_TRUE(isMoveText(answer.bestMove));
+    EXPECT_TRUE(isLegalLine("position startpos moves e2e4 e7e5", {answer.bestMove, answer.ponder}))
+        << s.text();
+}
+
+TEST(Uci, LimitedStrengthPlaysTheLevelOfTheElo) {
+    // The lowest Elo plays level 2, the highest the strongest level measured; without the limit
+    // the Level holds. Under a clock the lowest answers at once.
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"true", "0", 2},
+        {"true", "1", 2},
+        {"true", "99999", 0},
+        {"false", "0", 12},
+    };
+    for (const auto& [limit, elo, level] : cases) {
+        const Session s = uci(std::string("setoption name UCI_LimitStrength value ") + limit +
+                              "\nsetoption name UCI_Elo value " + elo + "\nposition fen " + Kings +
+                              "\ngo wtime 60000 btime 60000\n");
+        const std::vector<Answer> found = answers(s);
+        ASSERT_EQ(found.size(), 1u) << s.text();
+        if (level)
+            EXPECT_EQ(found[0].info.depth, level) << elo;
+        else
+            EXPECT_GT(found[0].info.depth, 6) << elo;
+    }
+    Engine engine;
+    engine.send("setoption name UCI_LimitStrength value true");
+    engine.send("setoption name UCI_Elo value 0");
+    engine.send(std::string(Kiwipete));
+    const auto sent = Clock::now();
+    engine.send("go wtime 300000 btime 300000 winc 5000 binc 5000");
+    ASSERT_TRUE(engine.waitFor("bestmove"));
+    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(2));
+}
+
+TEST(Uci, ClearlyBetterTavloAvoidsAMoveWhoseReplyCompletesTheRepetition) {
+    // After a1d1 the position has stood once before, but the reply g8h8 would make the third
+    // time of Qd1 against Kh8: level 3's best a1d1 is passed over.
+    const Session s =
+        uci("position fen 6k1/8/8/8/8/8/8/Q3K3 w - - 0 1 moves a1d1 g8h8 d1d2 h8h7 d2d1 h7h8 d1a1 "
+            "h8g8\ngo depth 3\n");
+    const std::vector<Answer> found = answers(s);
+    ASSERT_EQ(found.size(), 1u) << s.text();
+    EXPECT_NE(found[0].bestMove, "a1d1") << s.text();
+    EXPECT_EQ(s.starting("info string"),
+              std::vector<std::string>{
+                  "info string avoids a draw the opponent could claim: plays " + found[0].bestMove})
+        << s.text();
 }
 
 }  // namespace

@@ -38,8 +38,33 @@ constexpr Micros ClockReserve{100000};
 constexpr Micros LongestTime = duration_cast<Micros>(Clock::duration::max() / 4);
 // Moves still to play when the clock names none.
 constexpr int AssumedMovesToGo = 30;
-// The growth of the generated count from one level to the next, before two levels have shown it.
-constexpr uint64_t FirstGrowth = 10;
+constexpr int MaxMultiPv = 8;
+
+// The strength of each level, measured by games against anchors on the UCI_Elo scale (the
+// README's table); UCI_Elo ranges over these.
+struct LevelElo {
+    int level;
+    int elo;
+};
+constexpr LevelElo LevelElos[] = {{2, 503},  {3, 752},  {4, 1157}, {5, 1273},
+                                  {6, 1499}, {7, 1587}, {8, 1624}, {9, 1853}};
+// The weakest and the strongest level's Elo: the range of UCI_Elo.
+constexpr int boundingElo(bool strongest) {
+    int elo = LevelElos[0].elo;
+    for (const LevelElo& row : LevelElos)
+        elo = strongest ? std::max(elo, row.elo) : std::min(elo, row.elo);
+    return elo;
+}
+constexpr int LowestElo = boundingElo(false);
+constexpr int HighestElo = boundingElo(true);
+
+// The strongest level whose strength is at most `elo` (the weakest level below every one).
+int levelForElo(int elo) {
+    const LevelElo* best = nullptr;
+    for (const LevelElo& row : LevelElos)
+        if (row.elo <= elo && (best == nullptr || row.elo > best->elo)) best = &row;
+    return best != nullptr ? best->level : LevelElos[0].level;
+}
 
 // The game so far, for the draws the opponent could claim.
 struct History {
@@ -52,11 +77,13 @@ struct Limits {
     int level = MaxSearchLevel;
     uint64_t nodes = 0;  // 0: no limit
     bool timed = false;
-    Micros budget{0};  // a level starts only when its predicted cost fits in what is left of it
+    Micros budget{0};  // a level starts only while time is left of it
     Micros hard{0};    // a level still running then is stopped
     bool infinite = false;
     bool ponder = false;                   // the limits hold only from ponderhit on
     std::vector<std::string> searchMoves;  // empty: every legal Move
+    int multiPv = 1;
+    int mate = 0;  // go mate: the levels end once a mate in at most this many moves is found
 };
 
 struct UciSession {
@@ -66,6 +93,9 @@ struct UciSession {
     std::mutex outMutex;
     int highestLevel;
     int level = MaxSearchLevel;
+    int multiPv = 1;
+    bool limitStrength = false;
+    int elo = LowestElo;
     std::string position = "startpos";  // the last position command that was taken whole
     std::vector<std::string> moves;
     History history;
@@ -83,8 +113,13 @@ struct UciSession {
     Limits ponderhitLimits;  // the go ponder's limits, for the search after ponderhit
     Clock::time_point hardLimit;
     bool timed = false;
-    std::string bestMove;  // the search thread's answer, read once it is joined
-    int writeError = 0;    // the errno of the first line that could not be written
+    std::string bestMove;    // the search thread's answer, read once it is joined
+    std::string ponderMove;  // the reply it expects, or empty
+    // The running search's limits and the time they count from; a ponderhit replaces them.
+    std::mutex liveMutex;
+    Limits live;
+    Clock::time_point liveStarted;
+    int writeError = 0;  // the errno of the first line that could not be written
 
     void say(const std::string& line) {
         const std::lock_guard lock(outMutex);
@@ -225,122 +260,315 @@ int mateIn(int16_t score) {
 // pawn is 100); mates in moves.
 int centipawns(int16_t score, int materialTerm) { return materialTerm + score * 100 / PawnValue; }
 
-std::string scoreText(int16_t score, int materialTerm) {
-    if (const int mate = mateIn(score)) return "mate " + std::to_string(mate);
-    return "cp " + std::to_string(centipawns(score, materialTerm));
-}
-
-// Whether, after root Move `index`, the opponent could claim a draw: the position it leaves
-// has stood twice before, or fifty moves have passed without a capture or a pawn move.
-bool letsOpponentClaimDraw(const History& history, MoveIndex index) {
-    const Move& move = rootMove(index);
-    if (move.captured == 0 && !isPawnType(pieceType(move.mover)) && history.halfMoves + 1 >= 100)
-        return true;
+// The key of the position root Move `index` leads to.
+std::string keyAfter(MoveIndex index) {
     previewRootMove(index);
     const std::string key = positionKey(otherSide(gameSideToMove()));
     endPreview(index);
-    return std::count(history.keys.begin(), history.keys.end(), key) >= 2;
+    return key;
 }
 
-// One level's answer: the Move, its value for the side to move, and whether a draw was avoided.
-struct Choice {
-    std::string move = "0000";
-    int16_t score = 0;
-    bool avoidedDraw = false;
+bool resetsFiftyMoves(const Move& move) {
+    return move.captured != 0 || isPawnType(pieceType(move.mover));
+}
+
+// Whether, after root Move `index`, the opponent could claim a draw: the position it leaves
+// has stood twice before, or fifty moves have passed without a capture or a pawn move; or one
+// of the opponent's replies would make either so. Leaves the root Moves listed afresh.
+bool letsOpponentClaimDraw(const History& history, MoveIndex index) {
+    const auto standsTwice = [&](const std::string& key) {
+        return std::count(history.keys.begin(), history.keys.end(), key) >= 2;
+    };
+    Move move = rootMove(index);
+    const int halfMoves = resetsFiftyMoves(move) ? 0 : history.halfMoves + 1;
+    if (halfMoves >= 100 || standsTwice(keyAfter(index))) return true;
+    playGameMove(move);
+    passTurn();
+    bool claim = false;
+    for (MoveIndex i = rootBegin(); i < rootEnd() && !claim; ++i) {
+        if (!isLegalRootMove(i)) continue;
+        claim =
+            (!resetsFiftyMoves(rootMove(i)) && halfMoves + 1 >= 100) || standsTwice(keyAfter(i));
+    }
+    takeBackGameMove(move);
+    passTurn();
+    return claim;
+}
+
+// A score as a GUI shows it: centipawns from the side to move, or moves to mate (0 or less
+// when the side to move is mated).
+struct Score {
+    bool mate = false;
+    int value = 0;
+    std::string text() const { return (mate ? "mate " : "cp ") + std::to_string(value); }
+    // The score of the Move that led here, for the side that played it.
+    Score before() const { return {mate, mate ? (value > 0 ? -value : 1 - value) : -value}; }
+    // Larger for the better score: a sooner mate, a later one against.
+    int rank() const { return mate ? (value > 0 ? 100000 - value : -100000 - value) : value; }
 };
 
-// The search's best Move among those searchmoves allows; when it would let the opponent claim a
-// draw while Tavlo stands clearly better, the best by the search's values that does not.
-Choice choose(const SearchResult& result, const Limits& limits, const History& history,
-              int materialTerm) {
-    if ((result.legalCount & 0xFF) == 0 || result.bestMove == NoMove) return {};
-    const auto allowed = [&](MoveIndex i) {
+Score scoreOf(int16_t value, int materialTerm) {
+    const int mate = mateIn(value);
+    return mate ? Score{true, mate} : Score{false, centipawns(value, materialTerm)};
+}
+
+// The score of a position without a legal Move: mated or stalemate.
+Score endScore() { return {sideToMoveInCheck(), 0}; }
+
+// One line of the answer: its Moves (the first is the root Move) and its score.
+struct Line {
+    std::vector<std::string> moves;
+    Score score;
+    int depth = 0;
+};
+
+std::vector<std::string> lineTexts(const PrincipalLine& line) {
+    std::vector<std::string> texts;
+    for (const Move& move : line.moves) texts.push_back(coordinateText(move));
+    return texts;
+}
+
+// The root Moves a search may answer, by texts, best first, each with its value from the last
+// search: the search's best (if allowed) first, then the others by their values.
+std::vector<std::pair<std::string, int16_t>> rankRootMoves(const SearchResult& result,
+                                                           const Limits& limits) {
+    const auto allowed = [&](const std::string& text) {
         return limits.searchMoves.empty() ||
-               std::find(limits.searchMoves.begin(), limits.searchMoves.end(),
-                         coordinateText(rootMove(i))) != limits.searchMoves.end();
+               std::find(limits.searchMoves.begin(), limits.searchMoves.end(), text) !=
+                   limits.searchMoves.end();
     };
+    std::vector<std::pair<std::string, int16_t>> ranked;
+    if (result.bestMove != NoMove && allowed(coordinateText(rootMove(result.bestMove))))
+        ranked.emplace_back(coordinateText(rootMove(result.bestMove)), result.bestScore);
     RootOrder order;
     orderRootMoves(order);
-    MoveIndex chosen = NoMove;
-    int16_t score = result.bestScore;
-    if (allowed(result.bestMove)) {
-        chosen = result.bestMove;
-    } else {
-        for (uint16_t k = 0; k < order.count && chosen == NoMove; ++k) {
-            if (allowed(order.indices[k])) chosen = order.indices[k];
-        }
-        if (chosen == NoMove) chosen = result.bestMove;  // searchmoves named no legal Move
-        score = static_cast<int16_t>(-rootMove(chosen).searchValue);
-    }
-    Choice choice{coordinateText(rootMove(chosen)), score, false};
-    const bool better = !mateDistance(score).mate && centipawns(score, materialTerm) > 100;
-    if (!better || !letsOpponentClaimDraw(history, chosen)) return choice;
     for (uint16_t k = 0; k < order.count; ++k) {
         const MoveIndex i = order.indices[k];
-        if (i != chosen && allowed(i) && !letsOpponentClaimDraw(history, i))
-            return {coordinateText(rootMove(i)), static_cast<int16_t>(-rootMove(i).searchValue),
-                    true};
+        if (i != result.bestMove && allowed(coordinateText(rootMove(i))))
+            ranked.emplace_back(coordinateText(rootMove(i)), -rootMove(i).searchValue);
     }
-    return choice;
+    if (ranked.empty() && result.bestMove != NoMove)  // searchmoves named no legal Move
+        ranked.emplace_back(coordinateText(rootMove(result.bestMove)), result.bestScore);
+    return ranked;
+}
+
+MoveIndex rootMoveByText(const std::string& text) {
+    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i)
+        if (coordinateText(rootMove(i)) == text) return i;
+    return NoMove;
+}
+
+// The running search's figures, for the progress hook, which has no other way in.
+struct Progress {
+    UciSession* session = nullptr;
+    Clock::time_point started, lastInfo;
+    uint64_t firstMade = 0;
+    int level = 0;
+    // While MultiPV searches the position after a root Move: that Move and its number.
+    std::string furtherMove;
+    size_t furtherNumber = 0;
+};
+Progress progress;
+
+std::string countsText() {
+    const uint64_t nodes = madeCount() - progress.firstMade;
+    const auto micros = duration_cast<Micros>(Clock::now() - progress.started).count();
+    // Per second, in two parts: the whole count times a million leaves 64 bits after days.
+    const uint64_t t = static_cast<uint64_t>(std::max<long>(micros, 1));
+    const uint64_t nps = nodes / t * 1000000 + nodes % t * 1000000 / t;
+    return "nodes " + std::to_string(nodes) + " time " + std::to_string(micros / 1000) + " nps " +
+           std::to_string(nps);
+}
+
+void sayInfo(const std::string& line) {
+    progress.lastInfo = Clock::now();
+    progress.session->say(line);
+}
+
+// Called by the search every 524 288 generated Moves: a progress line once a second, and the
+// stop of a level beyond the one a ponderhit allows.
+void progressReached() {
+    const Clock::time_point now = Clock::now();
+    UciSession& session = *progress.session;
+    {
+        const std::lock_guard lock(session.liveMutex);
+        if (progress.level > session.live.level) requestStop();
+    }
+    if (now - progress.lastInfo < std::chrono::seconds(1)) return;
+    const RootProgress root = rootProgress();
+    if (root.move == NoMove) return;
+    const bool further = !progress.furtherMove.empty();
+    const std::string move = further ? progress.furtherMove : coordinateText(rootMove(root.move));
+    const size_t number = further ? progress.furtherNumber : root.number;
+    sayInfo("info depth " + std::to_string(progress.level) + " " + countsText() + " currmove " +
+            move + " currmovenumber " + std::to_string(number));
+}
+
+void sayLine(const Line& line, int multiPv, int k) {
+    std::string text = "info depth " + std::to_string(line.depth);
+    if (multiPv > 1) text += " multipv " + std::to_string(k);
+    text += " score " + line.score.text() + " " + countsText();
+    if (!line.moves.empty()) text += " pv ";
+    for (size_t i = 0; i < line.moves.size(); ++i) text += (i ? " " : "") + line.moves[i];
+    sayInfo(text);
+}
+
+// The further lines of MultiPV at `level`: each root Move of `ranked` after the first, up to
+// `count` of them, searched one level less from the position it leads to. Answers fewer when a
+// stop cut them short.
+std::vector<Line> furtherLines(const std::vector<std::pair<std::string, int16_t>>& ranked,
+                               size_t count, int level) {
+    std::vector<Line> lines;
+    for (size_t k = 1; k < ranked.size() && lines.size() < count; ++k) {
+        const MoveIndex index = rootMoveByText(ranked[k].first);
+        if (index == NoMove) break;
+        Move move = rootMove(index);
+        playGameMove(move);
+        passTurn();
+        const int materialTerm = material();
+        progress.furtherMove = ranked[k].first;
+        progress.furtherNumber = k + 1;
+        const SearchResult reply =
+            searchAtLevel(static_cast<uint8_t>(std::max<int>(level - 1, MinSearchLevel)), false);
+        progress.furtherMove.clear();
+        Line line{{ranked[k].first}, scoreOf(reply.bestScore, materialTerm).before(), level};
+        if ((reply.legalCount & 0xFF) == 0) line.score = endScore().before();
+        for (const std::string& text : lineTexts(principalLine())) line.moves.push_back(text);
+        takeBackGameMove(move);
+        passTurn();
+        if (reply.stopped) break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int levelCap(UciSession& session) {
+    const std::lock_guard lock(session.liveMutex);
+    return session.live.level;
+}
+
+// Whether the limits as they stand (a ponderhit may change them) end the levels before `level`.
+bool endsBefore(UciSession& session, int level, Clock::time_point& started) {
+    const std::lock_guard lock(session.liveMutex);
+    const Limits& limits = session.live;
+    started = session.liveStarted;
+    if (level > limits.level) return true;
+    if (limits.nodes && madeCount() - progress.firstMade >= limits.nodes) return true;
+    return limits.timed && Clock::now() - started >= limits.budget;
 }
 
 // The search thread: levels 2, 3, ... each a whole searchAtLevel, while the limits allow, with
-// an info line after each completed level. Leaves its answer in session.bestMove.
-void runLevels(UciSession& session, Limits limits, Clock::time_point started) {
+// an info line after each completed level. A level stopped once it had searched a root Move in
+// full still answers with the best such Move. Leaves its answer in session.bestMove and
+// session.ponderMove.
+void runLevels(UciSession& session, Clock::time_point started) {
+    Limits limits;  // the searchmoves, MultiPV and mate of this go
+    {
+        const std::lock_guard lock(session.liveMutex);
+        limits = session.live;
+    }
     const int materialTerm = material();
-    const uint64_t first = generatedCount();
-    const bool nodeLimit = limits.nodes && limits.nodes <= UINT64_MAX - first;
-    setGeneratedLimit(nodeLimit ? first + limits.nodes : UINT64_MAX);
-    uint64_t counts[MaxSearchLevel + 1] = {};  // generated by each completed level
-    Choice answer;
-    std::string lastInfo;
-    for (int level = MinSearchLevel; level <= limits.level; ++level) {
-        const uint64_t before = generatedCount();
-        const Micros elapsed = duration_cast<Micros>(Clock::now() - started);
-        if (level > MinSearchLevel) {
-            // The next level's cost: the last count grown as it grew from the level before, at
-            // the rate measured so far (in floating point: a count times a time may not fit 64
-            // bits).
-            const uint64_t last = counts[level - 1], previous = counts[level - 2];
-            const uint64_t growth =
-                previous ? last / previous + (last % previous != 0) : FirstGrowth;
-            const double predicted =
-                static_cast<double>(last) * static_cast<double>(std::max<uint64_t>(growth, 1));
-            const uint64_t done = before - first;
-            if (limits.nodes && done >= limits.nodes) break;
-            if (limits.timed && done > 0) {
-                const double spent = static_cast<double>(elapsed.count());
-                const double micros = predicted * spent / static_cast<double>(done);
-                if (spent + micros > static_cast<double>(limits.budget.count())) break;
+    progress = {&session, started, started, madeCount(), 0, "", 0};
+    const bool nodeLimit = limits.nodes && limits.nodes <= UINT64_MAX - progress.firstMade;
+    setMadeLimit(nodeLimit ? progress.firstMade + limits.nodes : UINT64_MAX);
+    std::vector<std::pair<std::string, int16_t>> ranked;  // the deepest level's root Moves
+    std::vector<Line> lines;                              // its MultiPV lines, the best first
+    bool noMove = false;
+    for (int level = MinSearchLevel; level <= MaxSearchLevel; ++level) {
+        Clock::time_point since;
+        if (level > MinSearchLevel && endsBefore(session, level, since)) break;
+        progress.level = level;
+        const SearchResult result = searchAtLevel(static_cast<uint8_t>(level), false);
+        noMove = (result.legalCount & 0xFF) == 0 || result.bestMove == NoMove;
+        if (result.stopped && level > MinSearchLevel) {
+            const PrincipalLine partial = principalLine();
+            const MoveIndex first =
+                partial.moves.empty() ? NoMove : findRootMove(partial.moves.front());
+            const std::vector<std::string> texts = lineTexts(partial);
+            const auto allowed = [&] {
+                return std::find_if(ranked.begin(), ranked.end(), [&](const auto& r) {
+                           return r.first == texts.front();
+                       }) != ranked.end();
+            };
+            // As iterative deepening would: once the level has searched the answer of the level
+            // before in full, its best so far is proved at least as good at this depth.
+            const MoveIndex previous =
+                ranked.empty() ? NoMove : rootMoveByText(ranked.front().first);
+            if (first != NoMove && isLegalRootMove(first) && allowed() && previous != NoMove &&
+                wasSearchedInFull(previous) && level <= levelCap(session)) {
+                // The partial level's best, then the deeper level's other Moves in their order.
+                std::erase_if(ranked, [&](const auto& r) { return r.first == texts.front(); });
+                ranked.insert(ranked.begin(), {texts.front(), partial.score});
+                std::erase_if(lines,
+                              [&](const Line& l) { return l.moves.front() == texts.front(); });
+                lines.insert(lines.begin(),
+                             Line{texts, scoreOf(partial.score, materialTerm), level});
+                lines.resize(std::min<size_t>(lines.size(), limits.multiPv));
+            }
+            // The lines again with the counts at the stop.
+            for (size_t k = 0; k < lines.size(); ++k)
+                sayLine(lines[k], limits.multiPv, static_cast<int>(k + 1));
+            break;
+        }
+        ranked = rankRootMoves(result, limits);
+        // A search stopped within level 2 answers from the two-ply listing, shown as depth 1.
+        Line best{{}, endScore(), result.stopped ? 1 : level};
+        if (!noMove && !ranked.empty()) {
+            best.score = scoreOf(ranked.front().second, materialTerm);
+            best.moves = {ranked.front().first};
+            const std::vector<std::string> texts = lineTexts(principalLine());
+            if (!texts.empty() && texts.front() == ranked.front().first) best.moves = texts;
+        }
+        std::vector<Line> found{best};
+        if (limits.multiPv > 1 && !result.stopped && !noMove) {
+            std::vector<Line> further =
+                furtherLines(ranked, static_cast<size_t>(limits.multiPv - 1), level);
+            // Each further line's own search may reorder them: the best first.
+            std::stable_sort(further.begin(), further.end(), [](const Line& a, const Line& b) {
+                return a.score.rank() > b.score.rank();
+            });
+            found.insert(found.end(), further.begin(), further.end());
+            // Lines the stop cut short stay as the level before found them.
+            for (const Line& old : lines) {
+                const bool listed = std::any_of(found.begin(), found.end(), [&](const Line& l) {
+                    return l.moves.front() == old.moves.front();
+                });
+                if (!listed && found.size() < static_cast<size_t>(limits.multiPv))
+                    found.push_back(old);
             }
         }
-        const SearchResult result = searchAtLevel(static_cast<uint8_t>(level), true);
-        const bool noMove = (result.legalCount & 0xFF) == 0 || result.bestMove == NoMove;
-        if (result.stopped && level > MinSearchLevel) break;
-        counts[level] = generatedCount() - before;
-        answer = choose(result, limits, session.history, materialTerm);
-        const uint64_t nodes = generatedCount() - first;
-        const auto micros = duration_cast<Micros>(Clock::now() - started).count();
-        std::string score = scoreText(answer.score, materialTerm);
-        if (noMove) score = sideToMoveInCheck() ? "mate 0" : "cp 0";
-        // A search stopped within level 2 answers from the two-ply listing, shown as depth 1.
-        // Per second, in two parts: the whole count times a million leaves 64 bits after days.
-        const uint64_t t = static_cast<uint64_t>(std::max<long>(micros, 1));
-        const uint64_t nps = nodes / t * 1000000 + nodes % t * 1000000 / t;
-        lastInfo = "info depth " + std::to_string(result.stopped ? 1 : level) + " score " + score +
-                   " nodes " + std::to_string(nodes) + " time " + std::to_string(micros / 1000) +
-                   " nps " + std::to_string(nps);
-        if (!noMove) lastInfo += " pv " + answer.move;
-        session.say(lastInfo);
-        if (noMove || result.stopped) break;
+        lines = found;
+        for (size_t k = 0; k < lines.size(); ++k)
+            sayLine(lines[k], limits.multiPv, static_cast<int>(k + 1));
+        const Score score = lines.front().score;
+        const bool mated = score.mate && score.value > 0 && score.value <= limits.mate;
+        if (noMove || result.stopped || mated) break;
     }
-    if (answer.avoidedDraw) {
-        session.say("info string avoids a draw the opponent could claim: plays " + answer.move);
-        session.say(lastInfo);
-    }
-    setGeneratedLimit(UINT64_MAX);
     listMoves();  // the position stands as before; its Moves listed for the next command
-    session.bestMove = answer.move;
+    session.bestMove = "0000";
+    session.ponderMove.clear();
+    if (noMove || ranked.empty()) return;
+    session.bestMove = ranked.front().first;
+    if (lines.front().moves.size() >= 2) session.ponderMove = lines.front().moves[1];
+    // Clearly better, Tavlo plays on rather than let the opponent claim a draw.
+    const Score score = lines.front().score;
+    if (score.mate || score.value <= 100) return;
+    const auto claimable = [&](const std::string& text) {
+        const MoveIndex index = rootMoveByText(text);
+        return index == NoMove || letsOpponentClaimDraw(session.history, index);
+    };
+    if (!claimable(session.bestMove)) return;
+    for (size_t k = 1; k < ranked.size(); ++k) {
+        if (claimable(ranked[k].first)) continue;
+        session.bestMove = ranked[k].first;
+        session.ponderMove.clear();
+        session.say("info string avoids a draw the opponent could claim: plays " +
+                    session.bestMove);
+        sayLine(
+            Line{{session.bestMove}, scoreOf(ranked[k].second, materialTerm), lines.front().depth},
+            1, 1);
+        return;
+    }
 }
 
 // Per-move time from the clock: a share of what is left and most of the increment, capped so
@@ -348,9 +576,9 @@ void runLevels(UciSession& session, Limits limits, Clock::time_point started) {
 // LongestTime, so the sums and products here stay well inside the count.
 void setClockLimits(Limits& limits, Micros own, Micros increment, int movesToGo) {
     const Micros usable = std::max(own - ClockReserve, own / 4);
-    limits.budget = std::min(usable, own / movesToGo + increment * 3 / 4);
-    limits.hard = std::min(usable / (movesToGo > 1 ? 2 : 1), limits.budget * 3);
-    limits.budget = std::min(limits.budget, limits.hard);
+    limits.hard =
+        std::min({usable, own / movesToGo + increment * 3 / 4, usable / (movesToGo > 1 ? 2 : 1)});
+    limits.budget = limits.hard;
     limits.timed = true;
 }
 
@@ -393,7 +621,9 @@ Limits goLimits(const UciSession& session, std::istringstream& words) {
             limits.nodes = static_cast<uint64_t>(std::max<long long>(number(1), 1));
         } else if (word == "movetime") {
             const Micros t = millis(number(0));
-            limits.hard = t > 2 * PipeMargin ? t - PipeMargin : t / 2;
+            // A fortieth more for the stop itself on a busy machine: the lines said again.
+            const Micros margin = PipeMargin + t / 40;
+            limits.hard = t > 2 * margin ? t - margin : t / 2;
             limits.budget = limits.hard;
             limits.timed = true;
         } else if (word == "infinite") {
@@ -406,13 +636,18 @@ Limits goLimits(const UciSession& session, std::istringstream& words) {
             clock[at] = millis(number(0));
         } else if (word == "movestogo") {
             movesToGo = static_cast<int>(std::clamp<long long>(number(1), 1, 1000));
+        } else if (word == "mate") {
+            limits.mate = static_cast<int>(std::clamp<long long>(number(1), 1, 1000));
+            limits.level = MaxSearchLevel;
         }
         haveWord = static_cast<bool>(words >> word);
     }
     const unsigned mover = gameSideToMove() == WhiteToMove ? 0 : 1;
     if (!limits.timed && !limits.infinite && clock[mover] >= Micros(0))
         setClockLimits(limits, clock[mover], clock[2 + mover], movesToGo);
+    if (session.limitStrength) limits.level = std::min(limits.level, levelForElo(session.elo));
     limits.level = std::min(limits.level, session.highestLevel);
+    limits.multiPv = session.multiPv;
     return limits;
 }
 
@@ -422,8 +657,13 @@ void launchSearch(UciSession& session, const Limits& limits, Clock::time_point s
     session.infinite = limits.infinite;
     session.timed = limits.timed;
     session.hardLimit = started + limits.hard;
-    session.searcher = std::thread([&session, limits, started] {
-        runLevels(session, limits, started);
+    {
+        const std::lock_guard lock(session.liveMutex);
+        session.live = limits;
+        session.liveStarted = started;
+    }
+    session.searcher = std::thread([&session, started] {
+        runLevels(session, started);
         const std::lock_guard lock(session.inboxMutex);
         session.searchFinished = true;
         session.inboxChanged.notify_one();
@@ -449,29 +689,37 @@ void startSearch(UciSession& session, std::istringstream& words) {
     launchSearch(session, pondered, started);
 }
 
+void sayBestMove(UciSession& session) {
+    const std::string ponder = session.ponderMove.empty() ? "" : " ponder " + session.ponderMove;
+    session.say("bestmove " + session.bestMove + ponder);
+}
+
 // Joins a finished search thread; its bestmove is sent unless an infinite search waits for stop.
 void joinSearch(UciSession& session) {
     session.searcher.join();
     session.searchFinished = false;
     session.searching = false;
     session.timed = false;
-    if (!session.infinite) session.say("bestmove " + session.bestMove);
+    if (!session.infinite) sayBestMove(session);
 }
 
-// The opponent played the move pondered on: the search starts again under the go ponder's own
-// limits, counted from now. A pondering search that has already finished answers at once.
+// The opponent played the move pondered on: the search goes on, keeping the levels it has
+// completed, under the go ponder's own limits counted from now. A pondering search that has
+// already finished answers at once.
 void ponderhit(UciSession& session) {
     if (!session.pondering) return;
     session.pondering = false;
     const Clock::time_point now = Clock::now();
+    session.infinite = false;
     if (!session.searching) {
-        session.infinite = false;
-        session.say("bestmove " + session.bestMove);
+        sayBestMove(session);
         return;
     }
-    requestStop();
-    joinSearch(session);  // still infinite: no bestmove for the pondering search
-    launchSearch(session, session.ponderhitLimits, now);
+    const std::lock_guard lock(session.liveMutex);
+    session.live = session.ponderhitLimits;
+    session.liveStarted = now;
+    session.timed = session.live.timed;
+    session.hardLimit = now + session.live.hard;
 }
 
 // Ends the search that runs or waits, and sends its bestmove.
@@ -483,30 +731,61 @@ void answerSearch(UciSession& session) {
         joinSearch(session);
     } else if (session.infinite) {
         session.infinite = false;
-        session.say("bestmove " + session.bestMove);
+        sayBestMove(session);
     }
 }
 
 // Option names are compared without regard to case, as clients may send them either way.
 bool sameName(const std::string& a, const std::string& b) { return lowered(a) == lowered(b); }
 
+// A spin option's value as a number within its range; answers false, saying why, when it is not
+// a number.
+bool spinValue(UciSession& session, const std::string& name, const std::string& value, long low,
+               long high, int& target) {
+    char* end = nullptr;
+    const long number = std::strtol(value.c_str(), &end, 10);
+    if (value.empty() || *end != 0) {
+        session.say("info string " + name + " needs a number: " + value);
+        return false;
+    }
+    target = static_cast<int>(std::clamp(number, low, high));
+    return true;
+}
+
+// The options offered, as the uci command lists them.
+std::string optionLines() {
+    const auto spin = [](const std::string& name, int initial, int low, int high) {
+        return "option name " + name + " type spin default " + std::to_string(initial) + " min " +
+               std::to_string(low) + " max " + std::to_string(high) + "\n";
+    };
+    return spin("Level", MaxSearchLevel, MinSearchLevel, MaxSearchLevel) +
+           spin("MultiPV", 1, 1, MaxMultiPv) + "option name Ponder type check default false\n" +
+           "option name UCI_LimitStrength type check default false\n" +
+           spin("UCI_Elo", LowestElo, LowestElo, HighestElo) + spin("Hash", 1, 1, 1) +
+           spin("Threads", 1, 1, 1);
+}
+
+// A value that is not a number leaves a spin option as it was. Hash and Threads are offered at
+// their one value, so that clients may set them; Ponder only tells that the GUI may ponder.
 void setOption(UciSession& session, std::istringstream& words) {
     std::string word, name, value;
     words >> word;  // "name"
     while (words >> word && word != "value") name += (name.empty() ? "" : " ") + word;
     words >> value;
-    if (!sameName(name, "Level")) {
+    int ignored = 0;
+    if (sameName(name, "Level")) {
+        spinValue(session, "Level", value, MinSearchLevel, MaxSearchLevel, session.level);
+    } else if (sameName(name, "MultiPV")) {
+        spinValue(session, "MultiPV", value, 1, MaxMultiPv, session.multiPv);
+    } else if (sameName(name, "UCI_Elo")) {
+        spinValue(session, "UCI_Elo", value, LowestElo, HighestElo, session.elo);
+    } else if (sameName(name, "UCI_LimitStrength")) {
+        session.limitStrength = lowered(value) == "true";
+    } else if (sameName(name, "Hash") || sameName(name, "Threads")) {
+        spinValue(session, name, value, 1, 1, ignored);
+    } else if (!sameName(name, "Ponder")) {
         session.say("info string unknown option " + name);
-        return;
     }
-    // A value that is not a number leaves the level as it was.
-    char* end = nullptr;
-    const long number = std::strtol(value.c_str(), &end, 10);
-    if (value.empty() || *end != 0) {
-        session.say("info string Level needs a number: " + value);
-        return;
-    }
-    session.level = static_cast<int>(std::clamp<long>(number, MinSearchLevel, MaxSearchLevel));
 }
 
 // The reader thread: every line into the inbox; the end of the input reads as quit.
@@ -557,6 +836,7 @@ int runUci(std::istream& in, std::ostream& out, int highestLevel) {
     UciSession session(out, std::clamp<int>(highestLevel, MinSearchLevel, MaxSearchLevel));
     std::string error;
     reach(session.position, session.moves, session.history, error);
+    installProgressHooks({nullptr, progressReached});
     std::thread reader(readInput, std::ref(in), std::ref(session));
     for (;;) {
         const std::string line = nextLine(session);
@@ -564,11 +844,8 @@ int runUci(std::istream& in, std::ostream& out, int highestLevel) {
         std::string command;
         words >> command;
         if (command == "uci") {
-            session.say(
-                "id name Tavlo\nid author the Tavlo developers\noption name Level type "
-                "spin default " +
-                std::to_string(MaxSearchLevel) + " min " + std::to_string(MinSearchLevel) +
-                " max " + std::to_string(MaxSearchLevel) + "\nuciok");
+            session.say("id name Tavlo\nid author the Tavlo developers\n" + optionLines() +
+                        "uciok");
         } else if (command == "isready") {
             session.say("readyok");
         } else if (command == "ponderhit") {
@@ -591,6 +868,7 @@ int runUci(std::istream& in, std::ostream& out, int highestLevel) {
         }
     }
     reader.join();
+    installProgressHooks({});
     return session.writeError;
 }
 
