@@ -58,9 +58,6 @@ void waitForKey() {
     }
 }
 
-// The listing's order of the root Moves, kept while it runs.
-RootOrder listingOrder;
-
 }  // namespace
 
 PlayStep takeBack() {
@@ -92,6 +89,7 @@ PlayStep replayMove() {
 }
 
 PlayStep listRootMoves() {
+    RootOrder listingOrder;  // the root Moves in the listing's order
     tickSound();
     searchAtLevel(ListingLevel);
 
