@@ -275,7 +275,9 @@ try {
     await waitFor('the level-7 reply', (n) => Module.tavlo.readFile('mosse.txt').length > n, 120000, before);
     const seconds = (Date.now() - started) / 1000;
     const [frames, paints] = await page.evaluate(() => [window.framesSeen, window.paintsSeen]);
-    check(frames >= 10 && paints >= 10,
+    // The screen is presented at most ten times a second, so a think of well under a second
+    // gives a handful of paints.
+    check(frames >= 10 && paints >= 3,
           `the page runs while the engine thinks (${frames} animation frames, ${paints} canvas paints)`);
     check(/Pd2-d4 *$/.test(await record()), 'the engine answers d2-d4 at level 7');
     console.log(`measure: level 7 from the initial position took ${seconds.toFixed(2)} s`);
