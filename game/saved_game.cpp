@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "game/game.h"
+#include "game/presenting.h"
 #include "sound/speaker_effects.h"
 #include "ui/board_view.h"
 
@@ -55,6 +56,7 @@ bool saveGame() {
         }
         if (errno != EEXIST) break;  // a name taken steps on; any other failure ends the save
     }
+    showScreen();
     errorSound();
     return false;
 }
@@ -75,6 +77,7 @@ bool loadGame() {
         takeSavedGame(savedGameArea.image);
         return true;
     }
+    showScreen();
     errorSound();
     return false;
 }
