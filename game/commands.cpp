@@ -44,13 +44,17 @@ void continueMoveNumbers() {
     }
 }
 
-PlayStep loadCommand() {
-    // A refused file leaves the game as it was, en-passant square included.
-    if (loadGame()) continueMoveNumbers();
+// The game after a load, or as it was after a refused one (en-passant square included).
+void showLoadedGame(bool loaded) {
+    if (loaded) continueMoveNumbers();
     listMoves();
     game.play.playFlags = EngineHold;
     platform::hidePointer();
     showBoard();
+}
+
+PlayStep loadCommand() {
+    showLoadedGame(loadGame());
     return PlayStep::Input;
 }
 
@@ -61,6 +65,8 @@ void waitForKey() {
 }
 
 }  // namespace
+
+void resumeGame(const char* fileName) { showLoadedGame(loadSavedGameFile(fileName)); }
 
 PlayStep takeBack() {
     GameHistory& h = game.history;

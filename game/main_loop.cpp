@@ -58,12 +58,13 @@ void startNewGame() {
     prepareMouse();
 }
 
-int mainLoop() {
+int mainLoop(const char* keptGame) {
     // The engine's progress drives the thinking indicator and the clock, and lets a quit in.
     installProgressHooks({resetSpinner, thinkingProgress});
     for (;;) {
         startNewGame();
-        const bool restartWanted = playLoop();
+        const bool restartWanted = playLoop(keptGame);
+        keptGame = nullptr;
         leaveGraphics();
         if (!restartWanted) return 0;
     }

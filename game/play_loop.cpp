@@ -247,9 +247,15 @@ PlayStep runStep(PlayStep step) {
     return step;
 }
 
-bool playLoop() {
+bool playLoop(const char* keptGame) {
     PlayStep step = PlayStep::Start;
-    while (step != PlayStep::Quit && step != PlayStep::Restart) step = runStep(step);
+    while (step != PlayStep::Quit && step != PlayStep::Restart) {
+        step = runStep(step);
+        if (keptGame != nullptr && step == PlayStep::Input) {
+            resumeGame(keptGame);
+            keptGame = nullptr;
+        }
+    }
     return step == PlayStep::Restart;
 }
 

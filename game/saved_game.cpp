@@ -1,6 +1,7 @@
 #include "game/saved_game.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -71,15 +72,30 @@ bool loadGame() {
         if (!std::filesystem::exists(name.text, error) && !error) continue;
         game.play.fileNumber = number;
         game.play.fileJustSaved = false;
-        if (!readSavedGameFile(name.text, savedGameArea.image) ||
-            !isAcceptableSavedGame(savedGameArea.image))
-            break;
-        takeSavedGame(savedGameArea.image);
+        if (!loadSavedGameFile(name.text)) break;
         return true;
     }
     showScreen();
     errorSound();
     return false;
+}
+
+bool loadSavedGameFile(const char* fileName) {
+    if (!readSavedGameFile(fileName, savedGameArea.image) ||
+        !isAcceptableSavedGame(savedGameArea.image))
+        return false;
+    takeSavedGame(savedGameArea.image);
+    return true;
+}
+
+bool keepGame(const char* fileName) {
+    fillSavedGame(savedGameArea.image);
+    std::FILE* file = std::fopen(fileName, "wb");
+    if (file == nullptr) return false;
+    bool whole = std::fwrite(&savedGameArea.image, 1, sizeof savedGameArea.image, file) ==
+                 sizeof savedGameArea.image;
+    whole = std::fclose(file) == 0 && whole;
+    return whole;
 }
 
 }  // namespace tavlo
