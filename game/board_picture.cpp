@@ -6,13 +6,8 @@
 
 namespace tavlo {
 
-namespace {
-
-BoardPicture picture;
-
-}  // namespace
-
 void showBoard() {
+    BoardPicture picture;
     for (unsigned square = 0; square < 128; ++square) {
         const PieceId piece = isOnBoard(square) ? pieceAt(static_cast<Square>(square)) : 0;
         // A colour's pictures stand in PieceKind's order: king, rook, queen, knight, bishop, pawn.

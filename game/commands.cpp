@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "game/board_picture.h"
 #include "game/game.h"
+#include "game/presenting.h"
 #include "game/record_file.h"
 #include "game/saved_game.h"
 #include "platform/platform.h"
@@ -58,12 +59,10 @@ PlayStep loadCommand() {
 }
 
 void waitForKey() {
+    showScreen();
     while (!platform::keyWaiting()) {
     }
 }
-
-// The listing's order of the root Moves, kept while it runs.
-RootOrder listingOrder;
 
 }  // namespace
 
@@ -72,6 +71,7 @@ void resumeGame(const char* fileName) { showLoadedGame(loadSavedGameFile(fileNam
 PlayStep takeBack() {
     GameHistory& h = game.history;
     if (h.historyPos == 0) {
+        showScreen();
         errorSound();
         return PlayStep::Input;
     }
@@ -89,6 +89,7 @@ PlayStep replayMove() {
     const MoveIndex index =
         h.historyPos < h.historyEnd ? findRootMove(h.records[h.historyPos]) : NoMove;
     if (index == NoMove || !isLegalRootMove(index)) {
+        showScreen();
         errorSound();
         return PlayStep::Input;
     }
@@ -98,6 +99,8 @@ PlayStep replayMove() {
 }
 
 PlayStep listRootMoves() {
+    RootOrder listingOrder;  // the root Moves in the listing's order
+    showScreen();
     tickSound();
     searchAtLevel(ListingLevel);
 
@@ -107,6 +110,7 @@ PlayStep listRootMoves() {
     for (int pass = 0; pass < 2; ++pass) {
         const SearchResult result = searchAgain();
         if (result.bestMove != NoMove) showMoveLine(rootMove(result.bestMove));
+        showScreen();
         tickSound();
     }
     errorSound();  // the listing begins
@@ -126,9 +130,11 @@ PlayStep listRootMoves() {
         waitForKey();
         endPreview(index);
         redrawBoard();
+        showScreen();
         clickSound();
         if (platform::readKey() == KeyEscape) break;
     }
+    showScreen();
     tickSound();
 
     // The listing's line stays on the screen; the game's line comes back with the next move.
@@ -145,6 +151,7 @@ PlayStep handleKey(uint16_t code) {
         case 'R': return PlayStep::Restart;
         case 'M':
             pressButton(muoviButton());
+            showScreen();
             clickSound();
             releaseButton(muoviButton());
             game.play.playFlags = 0;
@@ -169,6 +176,7 @@ PlayStep handleKey(uint16_t code) {
             if (searchLevel() - 1 >= MinSearchLevel) setSearchLevel(searchLevel() - 1);
             return PlayStep::Input;
         default:  // lower-case letters, keys without a character code, anything else
+            showScreen();
             errorSound();
             return PlayStep::Input;
     }

@@ -2,8 +2,8 @@
 
 namespace tavlo {
 
-Game game = {{}, {}, {}, InitialMoveLine, false};
+Game game = {{}, {}, {}, InitialMoveLine, false, 0};
 
-void resetGame() { game = Game{{}, {}, {}, InitialMoveLine, false}; }
+void resetGame() { game = Game{{}, {}, {}, InitialMoveLine, false, 0}; }
 
 }  // namespace tavlo

@@ -4,6 +4,7 @@
 #include "game/board_picture.h"
 #include "game/game.h"
 #include "game/play_loop.h"
+#include "game/presenting.h"
 #include "platform/platform.h"
 #include "sound/speaker_effects.h"
 #include "ui/board_view.h"
@@ -40,6 +41,7 @@ void setUpNewGame() {
     clearScreen(8, 3);
     setUpInitialPosition();
     invalidateBoard();
+    showScreen();  // the cleared screen, while the failures sound
     for (uint16_t failures = loadImages(); failures > 0; --failures) errorSound();
     drawFrame();
     initButtons();  // needs the button images

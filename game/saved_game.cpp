@@ -8,6 +8,7 @@
 
 #include "engine/engine.h"
 #include "game/game.h"
+#include "game/presenting.h"
 #include "sound/speaker_effects.h"
 #include "ui/board_view.h"
 
@@ -56,6 +57,7 @@ bool saveGame() {
         }
         if (errno != EEXIST) break;  // a name taken steps on; any other failure ends the save
     }
+    showScreen();
     errorSound();
     return false;
 }
@@ -73,6 +75,7 @@ bool loadGame() {
         if (!loadSavedGameFile(name.text)) break;
         return true;
     }
+    showScreen();
     errorSound();
     return false;
 }

@@ -142,7 +142,8 @@ struct EventInput {
 
 // What each platform driven by events gives the mouse driver they share (event_mouse_driver.cpp).
 EventInput& eventInput();
-// One poll of the platform's input: its events handled, its screen shown.
+// One poll of the platform's input: its events handled, with a short wait when there were none.
+// Presents nothing.
 void pollEvents();
 // The events that have arrived handled, with nothing shown and no wait.
 void takeEvents();

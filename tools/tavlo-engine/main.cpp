@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "bench/engine/positions.h"
+#include "engine/benchmark_positions.h"
 #include "engine/coordinate_notation.h"
 #include "engine/engine.h"
 #include "engine/perft.h"
