@@ -51,6 +51,7 @@ void setUp(uint8_t mode) {
     std::memset(search.staticStopLast, 0, sizeof search.staticStopLast);
     search.stopped = false;
     search.lineLength[0] = 0;
+    search.progressDue = false;
 }
 
 // Whether level n's lists face the static test: from the limit level on, except the deepest.
@@ -83,32 +84,52 @@ void unwindFrom(int n) {
     position.sideToMove = position.gameSideToMove;
 }
 
-// The search loop: named steps over the node stack, no recursion. Level n's record is N, its
-// parent P and its grandparent G; A is G's bestScore.
-void searchFromRoot(bool keepLists) {
-    enum class Step {
-        Enter,
-        AfterGeneration,
-        Next,
-        Try,
-        Exhausted,
-        Return,
-        Back,
-        Cutoff,
-        Deepest,
-        Done
-    };
-    NodeStack& nodes = search.nodes;
+enum class Step {
+    Enter,
+    Generated,
+    AfterGeneration,
+    Next,
+    Try,
+    Exhausted,
+    Return,
+    Back,
+    Cutoff,
+    Deepest,
+    Done
+};
+
+// Where the search loop stands when it leaves for a progress report, so that it comes back to
+// the same step: the loop itself then never waits inside, and the browser build need not make
+// it resumable from the middle.
+struct SearchCursor {
     int16_t base[DeepestLevel + 1] = {};  // the base value of each level's generation
     int n = 0;
     int16_t r = 0;         // the value being passed up
     MoveIndex m = NoMove;  // the Move being tried at level n
+    bool made = true;
+    bool staticStop = false;  // the list at level n stopped on the static test
+    Step step = Step::Enter;
+};
+
+// The search loop: named steps over the node stack, no recursion. Level n's record is N, its
+// parent P and its grandparent G; A is G's bestScore. Answers true when the search is done,
+// false when it left to report progress (the cursor holds where to go on). Kept out of its
+// caller, which is the one that waits while the progress shows.
+[[gnu::noinline]] bool runSearchSteps(SearchCursor& cursor) {
+    NodeStack& nodes = search.nodes;
+    // The cursor's state in locals while the loop runs, written back only when it leaves.
+    int16_t base[DeepestLevel + 1];
+    std::memcpy(base, cursor.base, sizeof base);
+    int n = cursor.n;
+    int16_t r = cursor.r;
+    MoveIndex m = cursor.m;
     // Whether level n's current Move stands on the board. A Move judged by its score alone is
     // never made: making it and taking it back would leave the position, the node's rights and
     // its en-passant square as they were (0 and NoEpSquare both mean none), so taking it back
     // only sets its orderKey, as unmake does.
-    bool made = true;
-    Step step = Step::Enter;
+    bool made = cursor.made;
+    bool staticStop = cursor.staticStop;
+    Step step = cursor.step;
 
     auto takeBack = [&](SearchNode& node, Move& move) {
         if (made)
@@ -217,12 +238,6 @@ void searchFromRoot(bool keepLists) {
         unmakeMove(up, q);
     };
 
-    if (keepLists) {
-        search.moveOrder[0].reset();  // the caller has re-keyed the root list
-        position.sideToMove = otherSide(position.sideToMove);
-        step = Step::AfterGeneration;
-    }
-
     for (;;) {
         SearchNode& N = nodes.level(n);
         SearchNode& P = nodes.records[n];
@@ -246,7 +261,7 @@ void searchFromRoot(bool keepLists) {
                 // A list expected to stop on the static test, as the last one at this level did,
                 // is first only summarised: when it does stop, nothing reads its Moves.
                 bool kingCaptured = false;
-                bool staticStop = false;
+                staticStop = false;
                 if (isStaticallyTested(n) && search.staticStopLast[n]) {
                     const ListSummary summary = summarizeMoves(N, base[n]);
                     kingCaptured = summary.kingCaptured;
@@ -268,16 +283,29 @@ void searchFromRoot(bool keepLists) {
                     step = Step::Return;
                     break;
                 }
+                if (search.progressDue) {
+                    std::memcpy(cursor.base, base, sizeof base);
+                    cursor.n = n;
+                    cursor.r = r;
+                    cursor.m = m;
+                    cursor.made = made;
+                    cursor.staticStop = staticStop;
+                    cursor.step = Step::Generated;
+                    return false;
+                }
+            }
+                [[fallthrough]];
+
+            case Step::Generated:
                 if (search.stopped) {
                     unwindFrom(n);
-                    return;
+                    return true;
                 }
                 if (staticStop) {
                     r = N.bestStatic;
                     step = Step::Return;
                     break;
                 }
-            }
                 [[fallthrough]];
 
             case Step::AfterGeneration: {
@@ -407,8 +435,21 @@ void searchFromRoot(bool keepLists) {
                 break;
             }
 
-            case Step::Done: return;
+            case Step::Done: return true;
         }
+    }
+}
+
+void searchFromRoot(bool keepLists) {
+    SearchCursor cursor;
+    if (keepLists) {
+        search.moveOrder[0].reset();  // the caller has re-keyed the root list
+        position.sideToMove = otherSide(position.sideToMove);
+        cursor.step = Step::AfterGeneration;
+    }
+    while (!runSearchSteps(cursor)) {
+        search.progressDue = false;
+        hooks.progressReached();
     }
 }
 
@@ -421,8 +462,9 @@ void countGenerated(uint16_t count) {
     const uint32_t high = search.generatedTotal >> 16;
     if (high == (before >> 16)) return;
     if (search.stoppable && stopRequest.load(std::memory_order_relaxed)) search.stopped = true;
+    // The search loop reports it as soon as the generation is done.
     if ((high & 7) == 0 && !(search.currentMode & Silent) && hooks.progressReached)
-        hooks.progressReached();
+        search.progressDue = true;
 }
 
 bool runEngine(uint8_t mode, Move* move) {
