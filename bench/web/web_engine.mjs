@@ -12,10 +12,10 @@
 // (wall ratio / processor-time ratio; the tool took 0.35-0.47 s):
 //   before (the search loop resumable from inside, for the page's waits):  1.76-2.11 / 1.57-1.70
 //   after (the loop leaves for each progress report and comes back):     1.61-1.72 / 1.44-1.51
+//   and the tick no longer waited for (core 5, 5 runs):                  1.56 / 1.51
 // What bounds it: the same search as WebAssembly with no waiting support at all, outside the
 // game, takes 1.3-1.4 times the tool at best (node and chromium alike; -O2, -O3, -msimd128,
-// -msign-ext, -flto make no difference beyond the noise); the tick before each search waits
-// about 60 ms for the sound to end; and the first search after the browser starts shares the
+// -msign-ext, -flto make no difference beyond the noise); and the first search after the browser starts shares the
 // core with the browser's own start-up (1.0-1.5 s).
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';

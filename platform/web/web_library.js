@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     Assets: '/assets',      // the pictures packed with the page
     Amplitude: 0.18,        // of full scale: clearly heard, never loud
     AudioLead: 0.005,       // seconds between queueing a sound and its start
+    AudioAhead: 0.1,        // seconds of a finished effect left to play while the program goes on
 
     events: [],             // [kind, a, b, c] input events the program has not taken yet
     wake: null,             // ends a wait for input when an event comes
@@ -686,9 +687,16 @@ mergeInto(LibraryManager.library, {
       TavloWeb.audioQueued = false;
       const audio = TavloWeb.audio;
       TavloWeb.gain.gain.setValueAtTime(0, TavloWeb.audioEnd);
+      // The audio clock plays what is queued whatever the program does: a short effect (a tick
+      // before the engine thinks) goes on while the program does; a long one is waited for
+      // until only its last moment is left, so the program never runs ahead of what is heard.
       const latency = (audio.baseLatency || 0) + (audio.outputLatency || 0);
-      const left = (TavloWeb.audioEnd - audio.currentTime + latency) * 1000;
-      setTimeout(() => callUserCallback(wakeUp), Math.max(0, left));
+      const left = (TavloWeb.audioEnd - audio.currentTime + latency - TavloWeb.AudioAhead) * 1000;
+      if (left <= 0) {
+        wakeUp();
+        return;
+      }
+      setTimeout(() => callUserCallback(wakeUp), left);
     });
   },
 });
