@@ -47,6 +47,7 @@ void setUp(EngineRecords& engine, uint8_t mode) {
     std::memset(search.staticStopLast, 0, sizeof search.staticStopLast);
     search.stopped = false;
     search.lineLength[0] = 0;
+    search.progressDue = false;
 }
 
 // Whether level n's lists face the static test: from the limit level on, except the deepest.
@@ -89,6 +90,8 @@ void unwindFrom(EngineRecords& engine, int n) {
 // bestScore (the parent record's at the root).
 enum class Step {
     Enter,
+    Report,  // the loop leaves for a progress report, and comes back at Generated
+    Generated,
     AfterGeneration,
     Next,
     Try,
@@ -117,6 +120,7 @@ struct SearchLoop {
     // its en-passant square as they were (0 and NoEpSquare both mean none), so taking it back
     // only sets its orderKey, as unmake does.
     bool made = true;
+    bool staticStop = false;  // level n's list stopped on the static test
 
     explicit SearchLoop(EngineRecords& records)
         : engine(records),
@@ -266,7 +270,7 @@ struct SearchLoop {
         // A list expected to stop on the static test, as the last one at this level did, is
         // first only summarised: when it does stop, nothing reads its Moves.
         bool kingCaptured = false;
-        bool staticStop = false;
+        staticStop = false;
         if (isStaticallyTested(search, n) && search.staticStopLast[n]) {
             const ListSummary summary = summarizeMoves(engine, N, base[n]);
             kingCaptured = summary.kingCaptured;
@@ -287,12 +291,18 @@ struct SearchLoop {
             value = search.mateCounter;
             return Step::Return;
         }
+        return search.progressDue ? Step::Report : generated();
+    }
+
+    // A list generated (or summarised): the search stops, or the list's value passes up, or its
+    // Moves are tried.
+    [[gnu::always_inline]] Step generated() {
         if (search.stopped) {
             unwindFrom(engine, n);
             return Step::Done;
         }
         if (staticStop) {
-            value = N.bestStatic;
+            value = node().bestStatic;
             return Step::Return;
         }
         return afterGeneration();
@@ -414,11 +424,15 @@ struct SearchLoop {
         return Step::Return;
     }
 
-    // Runs the steps from `step` until the search is done.
-    [[gnu::always_inline]] void run(Step step) {
+    // Runs the steps from `step` until the search is done (answers Done) or a progress report
+    // is due (answers the step to come back to). Never inlined: its caller is the one that runs
+    // the progress hook, so the browser build need not make the loop resumable from inside.
+    [[gnu::noinline]] Step run(Step step) {
         for (;;) {
             switch (step) {
                 case Step::Enter: step = enter(); break;
+                case Step::Report: return Step::Generated;
+                case Step::Generated: step = generated(); break;
                 case Step::AfterGeneration: step = afterGeneration(); break;
                 case Step::Next: step = next(); break;
                 case Step::Try: step = tryFirst(); break;
@@ -427,7 +441,7 @@ struct SearchLoop {
                 case Step::Back: step = back(); break;
                 case Step::Cutoff: step = cutoff(); break;
                 case Step::Deepest: step = deepest(); break;
-                case Step::Done: return;
+                case Step::Done: return Step::Done;
             }
         }
     }
@@ -437,13 +451,16 @@ struct SearchLoop {
 // caller has re-keyed searched again.
 void searchFromRoot(EngineRecords& engine, bool keepLists) {
     SearchLoop loop(engine);
-    if (!keepLists) {
-        loop.run(Step::Enter);
-        return;
+    Step step = Step::Enter;
+    if (keepLists) {
+        engine.search.moveOrder[0].reset();
+        engine.position.sideToMove = otherSide(engine.position.sideToMove);
+        step = Step::AfterGeneration;
     }
-    engine.search.moveOrder[0].reset();
-    engine.position.sideToMove = otherSide(engine.position.sideToMove);
-    loop.run(Step::AfterGeneration);
+    while ((step = loop.run(step)) != Step::Done) {
+        engine.search.progressDue = false;
+        engine.hooks.progressReached();
+    }
 }
 
 }  // namespace
@@ -457,8 +474,9 @@ void countGenerated(EngineRecords& engine, uint16_t count) {
     if (high == (before >> 16)) return;
     if (search.stoppable && engine.stopRequest.load(std::memory_order_relaxed))
         search.stopped = true;
+    // The search loop reports it as soon as the generation is done.
     if ((high & 7) == 0 && !(search.currentMode & Silent) && engine.hooks.progressReached)
-        engine.hooks.progressReached();
+        search.progressDue = true;
 }
 
 bool runEngine(EngineRecords& engine, uint8_t mode, Move* move) {

@@ -70,6 +70,7 @@ struct Search {
     uint64_t madeLimit = UINT64_MAX;        // a full search stops when madeCount reaches it
     bool stoppable = false;                 // a full search, which a stop request ends
     bool stopped = false;                   // the stop request was found set
+    bool progressDue = false;               // a progress report is due at the end of the generation
     MoveOrder moveOrder[DeepestLevel + 1];  // one per level: Enter resets it at level 12 too
     // Whether the last list at each level stopped on the static test; the next is expected to.
     bool staticStopLast[DeepestLevel + 1] = {};

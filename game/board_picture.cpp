@@ -7,13 +7,8 @@
 
 namespace tavlo {
 
-namespace {
-
-BoardPicture picture;
-
-}  // namespace
-
 void showBoard() {
+    BoardPicture picture;
     for (unsigned square = 0; square < 128; ++square) {
         const PieceId piece =
             isOnBoard(square) ? game.engine.pieceAt(static_cast<Square>(square)) : 0;

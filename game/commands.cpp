@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "game/board_picture.h"
 #include "game/game.h"
+#include "game/presenting.h"
 #include "game/record_file.h"
 #include "game/saved_game.h"
 #include "platform/platform.h"
@@ -44,29 +45,34 @@ void continueMoveNumbers() {
     }
 }
 
-PlayStep loadCommand() {
-    // A refused file leaves the game as it was, en-passant square included.
-    if (loadGame()) continueMoveNumbers();
+// The game after a load, or as it was after a refused one (en-passant square included).
+void showLoadedGame(bool loaded) {
+    if (loaded) continueMoveNumbers();
     game.engine.listMoves();
     game.play.playFlags = EngineHold;
     platform::hidePointer();
     showBoard();
+}
+
+PlayStep loadCommand() {
+    showLoadedGame(loadGame());
     return PlayStep::Input;
 }
 
 void waitForKey() {
+    showScreen();
     while (!platform::keyWaiting()) {
     }
 }
 
-// The listing's order of the root Moves, kept while it runs.
-RootOrder listingOrder;
-
 }  // namespace
+
+void resumeGame(const char* fileName) { showLoadedGame(loadSavedGameFile(fileName)); }
 
 PlayStep takeBack() {
     GameHistory& h = game.history;
     if (h.historyPos == 0) {
+        showScreen();
         errorSound();
         return PlayStep::Input;
     }
@@ -84,6 +90,7 @@ PlayStep replayMove() {
     const MoveIndex index =
         h.historyPos < h.historyEnd ? game.engine.findRootMove(h.records[h.historyPos]) : NoMove;
     if (index == NoMove || !game.engine.isLegalRootMove(index)) {
+        showScreen();
         errorSound();
         return PlayStep::Input;
     }
@@ -93,6 +100,8 @@ PlayStep replayMove() {
 }
 
 PlayStep listRootMoves() {
+    RootOrder listingOrder;  // the root Moves in the listing's order
+    showScreen();
     tickSound();
     game.engine.searchAtLevel(ListingLevel);
 
@@ -102,6 +111,7 @@ PlayStep listRootMoves() {
     for (int pass = 0; pass < 2; ++pass) {
         const SearchResult result = game.engine.searchAgain();
         if (result.bestMove != NoMove) showMoveLine(game.engine.rootMove(result.bestMove));
+        showScreen();
         tickSound();
     }
     errorSound();  // the listing begins
@@ -122,9 +132,11 @@ PlayStep listRootMoves() {
         waitForKey();
         game.engine.endPreview(index);
         redrawBoard();
+        showScreen();
         clickSound();
         if (platform::readKey() == KeyEscape) break;
     }
+    showScreen();
     tickSound();
 
     // The listing's line stays on the screen; the game's line comes back with the next move.
@@ -141,6 +153,7 @@ PlayStep handleKey(uint16_t code) {
         case 'R': return PlayStep::Restart;
         case 'M':
             pressButton(muoviButton());
+            showScreen();
             clickSound();
             releaseButton(muoviButton());
             game.play.playFlags = 0;
@@ -167,6 +180,7 @@ PlayStep handleKey(uint16_t code) {
                 game.engine.setSearchLevel(game.engine.searchLevel() - 1);
             return PlayStep::Input;
         default:  // lower-case letters, keys without a character code, anything else
+            showScreen();
             errorSound();
             return PlayStep::Input;
     }

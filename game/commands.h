@@ -16,6 +16,9 @@ constexpr uint16_t KeyEnter = 13;
 
 PlayStep handleKey(uint16_t code);
 
+// Continues the game kept in the file, as "C" would load it (but silently); a missing or
+// refused file leaves the new game as it is.
+void resumeGame(const char* fileName);
 // "<": takes the last move of the history back. Answers NextTurn, or Input when refused.
 PlayStep takeBack();
 // ">": plays the next taken-back move again. Answers Play, or Input when refused.

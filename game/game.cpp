@@ -2,7 +2,7 @@
 
 namespace tavlo {
 
-Game game = {{}, {}, {}, {}, InitialMoveLine, false};
+Game game = {{}, {}, {}, {}, InitialMoveLine, false, 0};
 
 void resetGame() {
     game.engine.reset();
@@ -11,6 +11,7 @@ void resetGame() {
     game.flags = {};
     game.moveLine = InitialMoveLine;
     game.recordPieceLost = false;
+    game.lastThinkingPresent = 0;
 }
 
 }  // namespace tavlo

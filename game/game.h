@@ -14,9 +14,10 @@ struct Game {
     Engine engine;  // the one engine of the program, reached only through its door
     GameHistory history;
     PlayState play;
-    CommandFlags flags;    // 0 at program start, kept across games
-    MoveLine moveLine;     // kept across games
-    bool recordPieceLost;  // the last append to the record file failed
+    CommandFlags flags;            // 0 at program start, kept across games
+    MoveLine moveLine;             // kept across games
+    bool recordPieceLost;          // the last append to the record file failed
+    uint32_t lastThinkingPresent;  // platform::milliseconds() when a progress report presented
 };
 extern Game game;
 

@@ -4,6 +4,7 @@
 #include "game/board_picture.h"
 #include "game/game.h"
 #include "game/play_loop.h"
+#include "game/presenting.h"
 #include "platform/platform.h"
 #include "sound/speaker_effects.h"
 #include "ui/board_view.h"
@@ -39,6 +40,7 @@ void setUpNewGame() {
     clearScreen(8, 3);
     game.engine.setUpInitialPosition();
     invalidateBoard();
+    showScreen();  // the cleared screen, while the failures sound
     for (uint16_t failures = loadImages(); failures > 0; --failures) errorSound();
     drawFrame();
     initButtons();  // needs the button images
@@ -55,12 +57,13 @@ void startNewGame() {
     prepareMouse();
 }
 
-int mainLoop() {
+int mainLoop(const char* keptGame) {
     // The engine's progress drives the thinking indicator and the clock, and lets a quit in.
     game.engine.installProgressHooks({resetSpinner, thinkingProgress});
     for (;;) {
         startNewGame();
-        const bool restartWanted = playLoop();
+        const bool restartWanted = playLoop(keptGame);
+        keptGame = nullptr;
         leaveGraphics();
         if (!restartWanted) return 0;
     }

@@ -5,9 +5,9 @@ namespace tavlo {
 
 // Every record of the program (engine, game, display) as it starts.
 void resetProgram();
-// Plays games one after another; a restart begins the next, a quit ends the run. Answers the
-// exit status, 0.
-int mainLoop();
+// Plays games one after another; a restart begins the next, a quit ends the run. With a kept
+// game's file, the first game continues that one. Answers the exit status, 0.
+int mainLoop(const char* keptGame = nullptr);
 // The initial position and the whole screen of a new game.
 void setUpNewGame();
 // Everything before a game's play loop: the graphics screen, an empty history, the new game

@@ -4,6 +4,7 @@
 #include "game/board_picture.h"
 #include "game/commands.h"
 #include "game/game.h"
+#include "game/presenting.h"
 #include "game/record_file.h"
 #include "platform/platform.h"
 #include "sound/speaker_effects.h"
@@ -19,6 +20,7 @@ namespace tavlo {
 namespace {
 
 PlayStep start() {
+    showScreen();
     tickSound();
     tickSound();
     game.engine.beginGame();  // the first NextTurn hands the move to White
@@ -30,6 +32,7 @@ PlayStep start() {
 
 void showMate() {
     showMessage("Matto !!!!");
+    showScreen();
     mateFanfare();
 }
 
@@ -61,6 +64,7 @@ PlayStep nextTurn() {
 PlayStep turn() {
     game.play.selectedPiece = 0;
     platform::showPointer();
+    showScreen();
     tickSound();
     if (game.play.fileNumber < AutoPlayFileLimit && !platform::keyWaiting() &&
         (game.play.playFlags & AutoPlay))
@@ -71,10 +75,12 @@ PlayStep turn() {
 
 PlayStep input() {
     drawNumber(LevelX, LevelY, textColours(), LevelBoxPieces, game.engine.searchLevel());
+    showScreen();  // the wait for the user's move or command begins
     return PlayStep::Poll;
 }
 
 PlayStep refuse() {
+    showScreen();
     errorSound();
     return PlayStep::Input;
 }
@@ -108,6 +114,7 @@ MoveIndex boardClick(Square square, bool& refused) {
 }
 
 void waitForRelease() {
+    showScreen();
     while (platform::readReleases() == 0) {
     }
 }
@@ -118,6 +125,7 @@ PlayStep poll() {
     if (mouse.buttons != 0) {
         uint8_t square = 0;
         if (boardSquareAt(mouse.x, mouse.y, square)) {
+            showScreen();
             tickSound();
             waitForRelease();  // the click acts on the square where it was pressed
             bool refused = false;
@@ -129,6 +137,7 @@ PlayStep poll() {
         }
         if (Button* button = buttonAt(mouse.x, mouse.y)) {
             pressButton(*button);
+            showScreen();
             clickSound();
             waitForRelease();
             releaseButton(*button);
@@ -141,9 +150,11 @@ PlayStep poll() {
 
 PlayStep engineMove() {
     platform::hidePointer();
-    tickSound();  // also shows the last drawing before the search
+    showScreen();  // the last drawing stays in view while the engine thinks
+    tickSound();
     game.engine.clearStop();
     const SearchResult result = game.engine.searchAtLevel(game.engine.searchLevel());
+    showScreen();  // the search's last report, whatever the interval
     // Only a quit stops the search: nothing half-searched is played.
     if (result.stopped) return PlayStep::Quit;
     // An all-zero Move (no mover) when the search found none.
@@ -206,6 +217,7 @@ PlayStep gameEnd() {
 
 void thinkingProgress() {
     showProgress();
+    showThinking();
     const platform::MouseState mouse = platform::peekMouse();
     const Button* button = mouse.buttons != 0 ? buttonAt(mouse.x, mouse.y) : nullptr;
     if (platform::quitRequested() || (button != nullptr && button->key == KeyEscape))
@@ -236,9 +248,15 @@ PlayStep runStep(PlayStep step) {
     return step;
 }
 
-bool playLoop() {
+bool playLoop(const char* keptGame) {
     PlayStep step = PlayStep::Start;
-    while (step != PlayStep::Quit && step != PlayStep::Restart) step = runStep(step);
+    while (step != PlayStep::Quit && step != PlayStep::Restart) {
+        step = runStep(step);
+        if (keptGame != nullptr && step == PlayStep::Input) {
+            resumeGame(keptGame);
+            keptGame = nullptr;
+        }
+    }
     return step == PlayStep::Restart;
 }
 

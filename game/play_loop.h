@@ -11,7 +11,8 @@
 namespace tavlo {
 
 // Runs one game; answers whether a new game is wanted (restart) rather than the end (quit).
-bool playLoop();
+// With a kept game's file, the game continues that one when it first waits for the user.
+bool playLoop(const char* keptGame = nullptr);
 // Runs one step and answers the next.
 PlayStep runStep(PlayStep step);
 

@@ -7,6 +7,7 @@
 
 #include "game/game.h"
 #include "game/notation.h"
+#include "game/presenting.h"
 #include "sound/speaker_effects.h"
 
 namespace tavlo {
@@ -33,7 +34,10 @@ bool appendWhole(const char* bytes, size_t count) {
 bool appendToRecordFile(const char* bytes, size_t count) {
     const bool written = appendWhole(bytes, count);
     game.recordPieceLost = !written;
-    if (!written) errorSound();
+    if (!written) {
+        showScreen();
+        errorSound();
+    }
     return written;
 }
 

@@ -1,12 +1,14 @@
 #include "game/saved_game.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/engine.h"
 #include "game/game.h"
+#include "game/presenting.h"
 #include "sound/speaker_effects.h"
 #include "ui/board_view.h"
 
@@ -46,6 +48,7 @@ bool saveGame() {
         }
         if (errno != EEXIST) break;  // a name taken steps on; any other failure ends the save
     }
+    showScreen();
     errorSound();
     return false;
 }
@@ -60,14 +63,30 @@ bool loadGame() {
         if (!std::filesystem::exists(name.text, error) && !error) continue;
         game.play.fileNumber = number;
         game.play.fileJustSaved = false;
-        SavedGame image;  // read into here before the load is accepted
-        if (!readSavedGameFile(name.text, image) || !isAcceptableSavedGame(game.engine, image))
-            break;
-        takeSavedGame(image);
+        if (!loadSavedGameFile(name.text)) break;
         return true;
     }
+    showScreen();
     errorSound();
     return false;
+}
+
+bool loadSavedGameFile(const char* fileName) {
+    SavedGame image;  // read into here before the load is accepted
+    if (!readSavedGameFile(fileName, image) || !isAcceptableSavedGame(game.engine, image))
+        return false;
+    takeSavedGame(image);
+    return true;
+}
+
+bool keepGame(const char* fileName) {
+    SavedGame image;
+    fillSavedGame(image);
+    std::FILE* file = std::fopen(fileName, "wb");
+    if (file == nullptr) return false;
+    bool whole = std::fwrite(&image, 1, sizeof image, file) == sizeof image;
+    whole = std::fclose(file) == 0 && whole;
+    return whole;
 }
 
 }  // namespace tavlo

@@ -26,12 +26,14 @@ inline constexpr Rgb VgaPalette[16] = {
 
 // Switches to the graphics screen, remembering the state to restore. `pixels` is the
 // program's screen (ScreenWidth x ScreenHeight colour indices, row by row); the platform
-// keeps the pointer and shows that memory whenever it presents.
+// keeps the pointer and shows that memory whenever it presents; until then the screen shows
+// colour 0.
 void enterGraphicsMode(const uint8_t* pixels);
 // Restores the state remembered by enterGraphicsMode.
 void leaveGraphicsMode();
-// Shows the current contents of the screen memory (nothing before enterGraphicsMode). Waiting
-// for input presents by itself; the program presents before a sound and while it searches.
+// Shows the current contents of the screen memory (nothing before enterGraphicsMode). Nothing
+// else shows them: the program presents before it waits for input, before a sound and while it
+// searches. A window the system asks to repaint shows what was presented last.
 void presentScreen();
 
 // --- Keyboard ------------------------------------------------------------------------------

@@ -10,7 +10,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
 # CPack reads the dependencies with dpkg-shlibdeps (dpkg-dev); lintian checks the package.
 package_packages=(dpkg-dev lintian)
 if [ "${1:-}" = "web" ]; then
-  packages=(cmake make python3 "${web_packages[@]}")
+  # g++ and libpng build the tavlo-artgen that draws the web app's icons.
+  packages=(cmake make g++ libpng-dev python3 "${web_packages[@]}")
 elif [ "${1:-}" = "package" ]; then
   packages+=("${package_packages[@]}")
 elif [ "${1:-}" != "play" ]; then

@@ -23,28 +23,21 @@ void playEffect(ToneSteps steps) {
     platform::writeSpeakerState(before);
 }
 
-// An effect as the user meets it: what was drawn before it is on the screen while it sounds.
-void sound(ToneSteps steps) {
-    platform::presentScreen();
-    playEffect(steps);
-}
-
 }  // namespace
 
 void startTone(uint16_t divisor) { platform::startTone(divisor); }
 
 void speakerDelay(uint32_t units) { platform::speakerDelay(units); }
 
-void tickSound() { sound(et::Tick); }
+void tickSound() { playEffect(et::Tick); }
 
-void clickSound() { sound(et::Click); }
+void clickSound() { playEffect(et::Click); }
 
-void errorSound() { sound(et::Error); }
+void errorSound() { playEffect(et::Error); }
 
-void tumbleTones() { sound(et::Tumble); }
+void tumbleTones() { playEffect(et::Tumble); }
 
 void mateFanfare() {
-    platform::presentScreen();
     const uint8_t before = platform::readSpeakerState();
     for (const et::FanfarePart& part : et::MateFanfare) {
         if (part.ownEffect) {

@@ -1,5 +1,6 @@
 // The program's sounds: short sequences of square-wave tones and waits on the speaker. Each
-// effect plays to its end before it returns and leaves the speaker in the state it found.
+// effect plays to its end before it returns and leaves the speaker in the state it found. They
+// only sound: the caller shows the screen first when what it drew should be seen meanwhile.
 #pragma once
 
 #include <cstdint>

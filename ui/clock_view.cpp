@@ -8,7 +8,7 @@
 
 namespace tavlo {
 
-void resetClockView() { display.clockView = ClockView{"00:00:00", {0, 0}, 0}; }
+void resetClockView() { display.clockView = ClockView{"00:00:00", {0, 0}}; }
 
 void resetSpinner() { display.clockView.spinnerText[0] = 0; }
 
@@ -21,10 +21,6 @@ void showProgress() {
     platform::showPointer();
     code = static_cast<char>(code & 15);
     showClock();
-    const uint32_t now = platform::milliseconds();
-    if (now - display.clockView.lastPresent < PresentInterval) return;
-    display.clockView.lastPresent = now;
-    platform::presentScreen();
 }
 
 void showClock() {

@@ -22,6 +22,11 @@ void putPixel(uint16_t x, uint16_t y, uint8_t colour) {
     display.screen.pixels[y][x] = colour & 0x0F;
 }
 
+uint8_t screenPixel(uint16_t x, uint16_t y) {
+    if (x >= ScreenWidth || y >= ScreenHeight) return 0;
+    return display.screen.pixels[y][x];
+}
+
 void clearScreen(uint8_t base, uint8_t pattern) {
     const uint8_t even = base & 0x0F;
     const uint8_t odd = pattern & 0x0F;

@@ -23,6 +23,8 @@ void leaveGraphics();
 // Sets the pixel (x, y) to the low 4 bits of colour; nothing happens when x >= 640 or y >= 480.
 void putPixel(uint16_t x, uint16_t y, uint8_t colour);
 
+// The colour index at (x, y); 0 off the screen.
+uint8_t screenPixel(uint16_t x, uint16_t y);
 // Fills the screen with a checker: `pattern` where x + y is odd, `base` where it is even.
 void clearScreen(uint8_t base, uint8_t pattern);
 

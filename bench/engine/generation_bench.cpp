@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/engine/positions.h"
+#include "engine/benchmark_positions.h"
 #include "engine/engine.h"
 #include "engine/engine_state.h"
 #include "engine/movegen.h"

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/engine/positions.h"
+#include "engine/benchmark_positions.h"
 #include "engine/engine.h"
 
 namespace tavlo::bench {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 
 #include "platform/press_latch.h"
@@ -32,6 +33,10 @@ struct HeadlessState {
     uint32_t leaveCount = 0;
     uint32_t presents = 0;
     const uint8_t* pixels = nullptr;
+    bool watchingPresents = false;
+    std::vector<uint8_t> presented;  // the screen as last presented, while watching
+    uint32_t unpresentedWaits = 0;
+    uint32_t unpresentedTones = 0;
 
     bool mousePresent = true;
     uint32_t mouseResets = 0;
@@ -85,6 +90,19 @@ bool pollScript() {
 
 void closeTone() { state.toneOpen = false; }
 
+// Whether the screen memory holds something drawn since the last present, while watching.
+bool drawnSincePresent() {
+    if (!state.watchingPresents || !state.inGraphics || state.pixels == nullptr) return false;
+    const size_t size = static_cast<size_t>(ScreenWidth) * ScreenHeight;
+    return state.presented.size() != size ||
+           std::memcmp(state.presented.data(), state.pixels, size) != 0;
+}
+
+// A read that a program may repeat until something happens: a wait for the user.
+void waitingRead() {
+    if (drawnSincePresent()) ++state.unpresentedWaits;
+}
+
 }  // namespace
 
 // --- Video ---------------------------------------------------------------------------------
@@ -100,11 +118,17 @@ void leaveGraphicsMode() {
     ++state.leaveCount;
 }
 
-void presentScreen() { ++state.presents; }
+void presentScreen() {
+    ++state.presents;
+    if (state.watchingPresents && state.inGraphics && state.pixels != nullptr)
+        state.presented.assign(state.pixels,
+                               state.pixels + static_cast<size_t>(ScreenWidth) * ScreenHeight);
+}
 
 // --- Keyboard ------------------------------------------------------------------------------
 
 bool keyWaiting() {
+    waitingRead();
     if (state.script.empty()) return true;
     if (std::holds_alternative<headless::Key>(state.script.front())) return true;
     if (auto* idle = std::get_if<headless::Idle>(&state.script.front())) {
@@ -115,6 +139,7 @@ bool keyWaiting() {
 }
 
 uint8_t readKey() {
+    waitingRead();
     while (!state.script.empty()) {
         headless::Event head = state.script.front();
         state.script.pop_front();
@@ -149,6 +174,7 @@ void showPointer() {
 void hidePointer() { --state.pointerCounter; }
 
 MouseState readMouse() {
+    waitingRead();
     pollScript();
     return state.presses.read(state.mouse);
 }
@@ -170,6 +196,7 @@ MouseState peekMouse() {
 }
 
 uint16_t readReleases() {
+    waitingRead();
     const bool scripted = pollScript();
     if (!scripted && state.mouse.buttons != 0) {
         // Nothing more will come from the script before the next key: let go of the button so
@@ -207,6 +234,7 @@ void setTextPointer(uint16_t screenMask, uint16_t pointerMask) {
 // --- Speaker -------------------------------------------------------------------------------
 
 void startTone(uint16_t divisor) {
+    if (drawnSincePresent()) ++state.unpresentedTones;
     state.tones.push_back({divisor, 0});
     state.toneOpen = true;
     state.speakerState |= SpeakerOnBits;
@@ -275,6 +303,12 @@ bool inGraphicsMode() { return state.inGraphics; }
 uint32_t graphicsEnterCount() { return state.enterCount; }
 uint32_t graphicsLeaveCount() { return state.leaveCount; }
 uint32_t presentCount() { return state.presents; }
+void watchPresents() {
+    state.watchingPresents = true;
+    state.presented.clear();
+}
+uint32_t unpresentedWaits() { return state.unpresentedWaits; }
+uint32_t unpresentedTones() { return state.unpresentedTones; }
 const uint8_t* screenPixels() { return state.pixels; }
 
 uint8_t pixelAt(uint16_t x, uint16_t y) {

@@ -95,6 +95,12 @@ bool inGraphicsMode();
 uint32_t graphicsEnterCount();
 uint32_t graphicsLeaveCount();
 uint32_t presentCount();
+// From now on until reset, every read of the input that a program repeats while it waits
+// (keyWaiting, readKey, readMouse, readReleases) and every startTone checks whether the screen
+// memory holds anything drawn since the last present, and counts those that find it does.
+void watchPresents();
+uint32_t unpresentedWaits();
+uint32_t unpresentedTones();
 // The screen memory handed over by the last enterGraphicsMode (null before the first).
 const uint8_t* screenPixels();
 // The colour index at (x, y) of that memory.

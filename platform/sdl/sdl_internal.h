@@ -1,5 +1,4 @@
-// What the parts of the SDL platform share: starting SDL once, and presenting the screen from
-// the speaker code so that a sound never plays before what was drawn is visible.
+// What the parts of the SDL platform share: starting SDL once, and the audio device's rate.
 #pragma once
 
 namespace tavlo::platform::sdl {

@@ -39,9 +39,9 @@ struct SdlState {
     SDL_Texture* texture = nullptr;
     bool shown = false;
 
-    const uint8_t* pixels = nullptr;  // the program's screen
-    uint8_t lastShown[ScreenHeight * ScreenWidth];
-    bool redraw = true;  // the window needs the screen again whatever changed
+    const uint8_t* pixels = nullptr;                // the program's screen
+    uint8_t lastShown[ScreenHeight * ScreenWidth];  // the screen as last presented
+    bool repaint = false;  // the window lost its picture: lastShown must be drawn again
 
     EventInput input;
 
@@ -146,7 +146,7 @@ int handleEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                     state.closeRequested = true;
                 else
-                    state.redraw = true;
+                    state.repaint = true;
                 break;
             case SDL_TEXTINPUT: queueText(e.text.text); break;
             case SDL_KEYDOWN: {
@@ -181,18 +181,10 @@ bool changedRows(int& first, int& last) {
     return true;
 }
 
-void showFrame() {
-    if (state.window == nullptr || !state.shown || state.pixels == nullptr) return;
-    int first = 0, last = ScreenHeight - 1;
-    if (state.redraw) {
-        first = 0;
-        last = ScreenHeight - 1;
-    } else if (!changedRows(first, last)) {
-        return;
-    }
-    state.redraw = false;
+bool windowShown() { return state.window != nullptr && state.shown; }
 
-    // Only the rows that changed go to the texture: a search's refresh changes a few.
+// Puts rows `first` to `last` of lastShown into the texture and the texture into the window.
+void showRows(int first, int last) {
     const SDL_Rect rows{0, first, ScreenWidth, last - first + 1};
     void* texturePixels = nullptr;
     int pitch = 0;
@@ -200,8 +192,7 @@ void showFrame() {
     for (int y = first; y <= last; ++y) {
         uint32_t* row =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texturePixels) + (y - first) * pitch);
-        uint8_t* shown = state.lastShown + y * ScreenWidth;
-        std::memcpy(shown, state.pixels + y * ScreenWidth, ScreenWidth);
+        const uint8_t* shown = state.lastShown + y * ScreenWidth;
         for (int x = 0; x < ScreenWidth; ++x) row[x] = Palette.colours[shown[x] & 0x0F];
     }
     SDL_UnlockTexture(state.texture);
@@ -209,6 +200,35 @@ void showFrame() {
     SDL_RenderClear(state.renderer);
     SDL_RenderCopy(state.renderer, state.texture, nullptr, nullptr);
     SDL_RenderPresent(state.renderer);
+}
+
+// The window's own refresh after it was exposed or resized: the screen as last presented,
+// whatever has been drawn since.
+void repaintWindow() {
+    if (!state.repaint || !windowShown()) return;
+    state.repaint = false;
+    showRows(0, ScreenHeight - 1);
+}
+
+// Presents the screen memory. Only the rows that changed go to the texture: a search's refresh
+// changes a few.
+void showFrame() {
+    if (!windowShown() || state.pixels == nullptr) return;
+    int first = 0, last = ScreenHeight - 1;
+    if (!changedRows(first, last)) {
+        repaintWindow();
+        return;
+    }
+    for (int y = first; y <= last; ++y) {
+        const size_t at = static_cast<size_t>(y) * ScreenWidth;
+        std::memcpy(state.lastShown + at, state.pixels + at, ScreenWidth);
+    }
+    if (state.repaint) {
+        first = 0;
+        last = ScreenHeight - 1;
+        state.repaint = false;
+    }
+    showRows(first, last);
 }
 
 // The program's icon, for the window manager's title bar and task list.
@@ -240,16 +260,16 @@ void createWindow() {
 
 }  // namespace
 
-// One poll of the input: handle events and show the screen; when nothing happened, sleep until
-// an event comes or a few milliseconds pass, so that a waiting program does not spin.
+// One poll of the input: handle events; when nothing happened, sleep until an event comes or a
+// few milliseconds pass, so that a waiting program does not spin. The screen is not presented,
+// but a window that lost its picture gets the last one back.
 void pollEvents() {
     startVideo();
     const int handled = handleEvents();
-    showFrame();
     if (handled == 0 && state.input.keyCount == 0 && !state.closeRequested) {
         if (SDL_WaitEventTimeout(nullptr, IdleWaitMilliseconds)) handleEvents();
-        showFrame();
     }
+    repaintWindow();
 }
 
 void takeEvents() {
@@ -283,9 +303,11 @@ void enterGraphicsMode(const uint8_t* pixels) {
     SDL_ShowWindow(state.window);
     SDL_RaiseWindow(state.window);
     state.shown = true;
-    state.redraw = true;
+    // The graphics screen starts cleared to colour 0, until the program presents.
+    std::memset(state.lastShown, 0, sizeof state.lastShown);
+    state.repaint = true;
     applyPointerVisibility();
-    showFrame();
+    repaintWindow();
 }
 
 void leaveGraphicsMode() {

@@ -20,7 +20,7 @@ void tavlo_web_yield();
 void tavlo_web_show_pointer(int32_t visible);
 // Queues `seconds` of a square wave at `hz` (silence at 0) after what is queued already.
 void tavlo_web_queue_tone(double hz, double seconds);
-// Yields until everything queued has been played.
+// Yields until at most the last tenth of a second of what is queued is left to play.
 void tavlo_web_wait_until_played();
 }
 

@@ -9,6 +9,7 @@ mergeInto(LibraryManager.library, {
     Assets: '/assets',      // the pictures packed with the page
     Amplitude: 0.18,        // of full scale: clearly heard, never loud
     AudioLead: 0.005,       // seconds between queueing a sound and its start
+    AudioAhead: 0.1,        // seconds of a finished effect left to play while the program goes on
 
     events: [],             // [kind, a, b, c] input events the program has not taken yet
     wake: null,             // ends a wait for input when an event comes
@@ -20,20 +21,28 @@ mergeInto(LibraryManager.library, {
     audioQueued: false,
     yieldChannel: null,     // a MessageChannel: a turn of the event loop without timer clamping
     yieldWake: null,
-    changed: null,          // Set: paths in the directory written or removed since the last store
-    stamps: null,           // Map: the last modification time given to each changed path
+    changed: null,          // Set: names of the kept files written since the last store
     storing: false,
     storeAgain: false,
     storeQueued: false,
     watching: false,        // changes are noted once the stored files have been read back
+    waiting: false,         // the program waits for input (not in a search or a sound)
+    keepWanted: false,      // the game in progress is to be kept at the next wait
+    SavedGameSize: 8614,    // bytes of a saved game's image
 
     install: function() {
       TavloWeb.changed = new Set();
-      TavloWeb.stamps = new Map();
       Module['tavlo'] = {
         'files': TavloWeb.listFiles,
         'readFile': (name) => FS.readFile(TavloWeb.Directory + '/' + name),
         'store': TavloWeb.store,
+        'press': (code) => {  // an on-page key: the same code as the keyboard's
+          TavloWeb.startAudio();
+          TavloWeb.queue(1, code, 0, 0);
+        },
+        'addFile': TavloWeb.addFile,
+        'keepGame': TavloWeb.keepGame,
+        'forgetGame': TavloWeb.forgetGame,
       };
       addOnPreRun(TavloWeb.mountStorage);
       addOnPreMain(TavloWeb.prepareDirectory);
@@ -47,8 +56,10 @@ mergeInto(LibraryManager.library, {
       const canvas = TavloWeb.canvas();
       const logical = (e) => {
         const box = canvas.getBoundingClientRect();
-        return [Math.floor((e.clientX - box.left) * canvas.width / box.width),
-                Math.floor((e.clientY - box.top) * canvas.height / box.height)];
+        const at = (offset, size, pixels) =>
+          Math.min(Math.max(Math.floor(offset * pixels / size), 0), pixels - 1);
+        return [at(e.clientX - box.left, box.width, canvas.width),
+                at(e.clientY - box.top, box.height, canvas.height)];
       };
       const buttonBit = (button) => button === 0 ? 1 : button === 2 ? 2 : button === 1 ? 4 : 0;
       canvas.addEventListener('pointerdown', (e) => {
@@ -73,10 +84,11 @@ mergeInto(LibraryManager.library, {
         if (!e.ctrlKey && !e.metaKey && !e.altKey) e.preventDefault();
         TavloWeb.queue(1, code, 0, 0);
       });
-      // A page about to go away stores what is still waiting.
+      // A page about to go away keeps the game in progress and stores what is still waiting.
       document.addEventListener('visibilitychange', () => {
-        if (document.visibilityState === 'hidden') TavloWeb.store();
+        if (document.visibilityState === 'hidden') TavloWeb.keepGame();
       });
+      window.addEventListener('pagehide', TavloWeb.keepGame);
     },
 
     // The character code of a key as the program reads it, 0 for a key without one, null for a
@@ -146,21 +158,84 @@ mergeInto(LibraryManager.library, {
 
     // --- Storage ----------------------------------------------------------------------------
 
-    // The directory in the browser's storage, read back before the program starts; every change
-    // made to it through the file system is noted, to be stored when the program next yields.
+    // The game's files live in memory in the directory and are stored, each under its name, in
+    // the browser's IndexedDB. Tabs of the page share that storage, so a store never takes a
+    // file away: mosse.txt grows by the lines this tab appended, a saved game whose number
+    // another tab took first is stored under the next free number, and the cache and the game
+    // in progress are simply replaced. Every store is announced to the other tabs, which take
+    // the new saved games and the longer record into their own directory.
+    Database: 'tavlo-files',
+    Files: 'files',
+    BadRetrySeconds: [1, 2, 5, 10, 30],
+    database: null,         // the open IDBDatabase, once the stored files are read back
+    channel: null,          // BroadcastChannel to the page's other tabs
+    loaded: [],             // [name, entry] read back before the program starts
+    recordSent: 0,          // bytes of the local mosse.txt that are in the stored one
+    failures: 0,            // stores failed in a row
+    pictures: '',           // a fingerprint of the packed pictures, kept with the cache
+
+    // Whether a stored file is one the page keeps: the record, the saved games and the cache.
+    // The pictures come with the page, the game in progress is kept apart (keepGame), and
+    // temporary files stay local.
+    kept: function(name) {
+      return name === 'mosse.txt' || name === 'tavlo.dat' || /^save\.\d{3}$/.test(name);
+    },
+
+    // The game in progress lives in the page's localStorage rather than with the files: it is
+    // written there at once, so a tab closed or reloaded right after a move still keeps it.
+    KeptGame: 'tavlo-game',
+    KeptGameFile: 'current.sav',
+
+    openDatabase: function() {
+      return new Promise((resolve, reject) => {
+        const request = indexedDB.open(TavloWeb.Database, 1);
+        request.onupgradeneeded = () => request.result.createObjectStore(TavloWeb.Files);
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => reject(request.error);
+      });
+    },
+
+    // An entry as the page stores it: {data: Uint8Array}, the cache's with its pictures'
+    // fingerprint. Anything else under a name (from an older page, damaged) is passed over.
+    entryData: function(entry) {
+      return entry && entry.data instanceof Uint8Array ? entry.data : null;
+    },
+
+    // Reads the stored files back before the program starts; a storage that cannot be opened
+    // (a private window may refuse it) leaves the game to play without keeping anything.
     mountStorage: function() {
       FS.mkdir(TavloWeb.Directory);
-      FS.mount(IDBFS, {}, TavloWeb.Directory);
       addRunDependency('tavlo-storage');
-      FS.syncfs(true, (error) => {
-        if (error) console.warn('Tavlo: the stored files could not be read back', error);
-        removeRunDependency('tavlo-storage');
+      const done = () => removeRunDependency('tavlo-storage');
+      TavloWeb.openDatabase().then((database) => {
+        TavloWeb.database = database;
+        const read = database.transaction(TavloWeb.Files).objectStore(TavloWeb.Files).openCursor();
+        read.onsuccess = () => {
+          const cursor = read.result;
+          if (!cursor) return TavloWeb.takeOldFiles(done);
+          if (typeof cursor.key === 'string' && TavloWeb.kept(cursor.key)) {
+            TavloWeb.loaded.push([cursor.key, cursor.value]);
+          }
+          cursor.continue();
+        };
+        read.onerror = (e) => {
+          e.preventDefault();
+          TavloWeb.storageTrouble(read.error);
+          done();
+        };
+      }, (error) => {
+        TavloWeb.storageTrouble(error);
+        done();
       });
       const note = (path) => {
         if (!TavloWeb.watching) return;
         path = typeof path === 'string' ? PATH_FS.resolve(path) : FS.getPath(path);
-        if (path.startsWith(TavloWeb.Directory + '/')) {
-          TavloWeb.changed.add(path);
+        const name = path.slice(TavloWeb.Directory.length + 1);
+        if (path.startsWith(TavloWeb.Directory + '/') && TavloWeb.kept(name)) {
+          TavloWeb.changed.add(name);
+          // A move played (or a game begun) is written to the record: the game in progress is
+          // kept as soon as the program waits again, so that a closed tab loses nothing.
+          if (name === 'mosse.txt') TavloWeb.keepWanted = true;
           if (!TavloWeb.storeQueued) {
             TavloWeb.storeQueued = true;
             setTimeout(TavloWeb.store, 0);
@@ -181,35 +256,118 @@ mergeInto(LibraryManager.library, {
       });
       wrap('write', (stream) => { if (stream.path) note(stream.path); });
       wrap('truncate', (path) => note(path));
-      wrap('unlink', (path) => note(path));
-      wrap('rename', (from, to) => { note(from); note(to); });
+      wrap('rename', (from, to) => note(to));
     },
 
-    // The pictures go into the working directory as the game expects them; a changed picture
-    // makes the game build its image cache again.
+    // Files an earlier version of the page kept (Emscripten's IDBFS, in a database named after
+    // the directory): the record and saved games the storage does not hold yet are taken in,
+    // and stored with the others. An entry without a file's bytes is passed over.
+    OldDatabase: '/tavlo',
+    OldFiles: 'FILE_DATA',
+    oldTaken: [],           // names taken from there, to be stored
+    takeOldFiles: function(then) {
+      const finish = (database) => {
+        if (database) database.close();
+        then();
+      };
+      if (!indexedDB.databases) return then();
+      indexedDB.databases().then((list) => {
+        if (!list.some((d) => d.name === TavloWeb.OldDatabase)) return then();
+        const request = indexedDB.open(TavloWeb.OldDatabase);
+        request.onerror = (e) => {
+          e.preventDefault();
+          then();
+        };
+        request.onsuccess = () => {
+          const database = request.result;
+          if (!database.objectStoreNames.contains(TavloWeb.OldFiles)) return finish(database);
+          const have = new Set(TavloWeb.loaded.map((loaded) => loaded[0]));
+          const prefix = TavloWeb.Directory + '/';
+          const read = database.transaction(TavloWeb.OldFiles).objectStore(TavloWeb.OldFiles)
+              .openCursor();
+          read.onsuccess = () => {
+            const cursor = read.result;
+            if (!cursor) return finish(database);
+            const path = String(cursor.key), name = path.slice(prefix.length);
+            const contents = cursor.value && cursor.value.contents;
+            if (path.startsWith(prefix) && name !== 'tavlo.dat' && TavloWeb.kept(name) &&
+                !have.has(name) && contents instanceof Uint8Array) {
+              TavloWeb.loaded.push([name, {data: contents}]);
+              TavloWeb.oldTaken.push(name);
+            }
+            cursor.continue();
+          };
+          read.onerror = (e) => {
+            e.preventDefault();
+            finish(database);
+          };
+        };
+      }, () => then());
+    },
+
+    // Writes a file of the directory without noting it as changed.
+    putLocal: function(name, data) {
+      const watching = TavloWeb.watching;
+      TavloWeb.watching = false;
+      try {
+        FS.writeFile(TavloWeb.Directory + '/' + name, data);
+      } finally {
+        TavloWeb.watching = watching;
+      }
+    },
+
+    readLocal: function(name) {
+      try {
+        return FS.readFile(TavloWeb.Directory + '/' + name);
+      } catch (e) {
+        return null;
+      }
+    },
+
+    // A fingerprint (FNV-1a) of the packed pictures: the stored cache is used only with the
+    // pictures it was made from.
+    pictureFingerprint: function(names) {
+      let hash = 0x811c9dc5;
+      for (const name of names) {
+        for (const b of FS.readFile(TavloWeb.Assets + '/' + name)) {
+          hash = Math.imul(hash ^ b, 0x01000193) >>> 0;
+        }
+      }
+      return names.length + ':' + hash.toString(16);
+    },
+
+    // The pictures go into the working directory as the game expects them, beside the stored
+    // files; the cache comes only when it was made from the same pictures.
     prepareDirectory: function() {
+      const pictures = FS.readdir(TavloWeb.Assets).filter((name) => name.endsWith('.bmp')).sort();
+      TavloWeb.pictures = TavloWeb.pictureFingerprint(pictures);
+      for (const name of pictures) {
+        TavloWeb.putLocal(name, FS.readFile(TavloWeb.Assets + '/' + name));
+      }
+      // (No destructuring in loops: Emscripten's JavaScript optimiser mangles it.)
+      for (const loaded of TavloWeb.loaded) {
+        const name = loaded[0], entry = loaded[1];
+        const data = TavloWeb.entryData(entry);
+        if (!data) continue;
+        if (name === 'tavlo.dat' && entry.pictures !== TavloWeb.pictures) continue;
+        TavloWeb.putLocal(name, data);
+        // (A record taken from the earlier page is not in the storage yet.)
+        if (name === 'mosse.txt' && !TavloWeb.oldTaken.includes(name)) {
+          TavloWeb.recordSent = data.length;
+        }
+      }
+      TavloWeb.loaded = [];
+      for (const name of TavloWeb.oldTaken) TavloWeb.changed.add(name);
+      if (TavloWeb.oldTaken.length) setTimeout(TavloWeb.store, 0);
+      const game = TavloWeb.keptGame();
+      if (game) TavloWeb.putLocal(TavloWeb.KeptGameFile, game);
       TavloWeb.watching = true;
-      let pictureChanged = false;
-      for (const name of FS.readdir(TavloWeb.Assets)) {
-        if (!name.endsWith('.bmp')) continue;
-        const packed = FS.readFile(TavloWeb.Assets + '/' + name);
-        const target = TavloWeb.Directory + '/' + name;
-        let same = false;
-        try {
-          const stored = FS.readFile(target);
-          same = stored.length === packed.length && stored.every((b, i) => b === packed[i]);
-        } catch (e) {
-        }
-        if (!same) {
-          FS.writeFile(target, packed);
-          pictureChanged = true;
-        }
-      }
-      if (pictureChanged) {
-        try { FS.unlink(TavloWeb.Directory + '/tavlo.dat'); } catch (e) {}
-      }
       FS.chdir(TavloWeb.Directory);
       TavloWeb.listen();
+      if (typeof BroadcastChannel === 'function') {
+        TavloWeb.channel = new BroadcastChannel(TavloWeb.Database);
+        TavloWeb.channel.onmessage = (e) => TavloWeb.takeOthers(e.data);
+      }
       if (Module['onFilesChanged']) Module['onFilesChanged']();
     },
 
@@ -220,40 +378,243 @@ mergeInto(LibraryManager.library, {
           .sort();
     },
 
-    // Writes the changed files to the browser's storage. Each gets a modification time later
-    // than any it had, so that two writes within one millisecond are still told apart.
+    // The stored record followed by what this tab appended and has not stored yet.
+    mergeRecord: function(stored) {
+      const local = TavloWeb.readLocal('mosse.txt') || new Uint8Array(0);
+      const unsent = local.subarray(Math.min(TavloWeb.recordSent, local.length));
+      const merged = new Uint8Array(stored.length + unsent.length);
+      merged.set(stored);
+      merged.set(unsent, stored.length);
+      return merged;
+    },
+
+    // Files another tab stored: its new saved games, and the record with its lines.
+    takeOthers: function(names) {
+      if (!TavloWeb.database || !Array.isArray(names)) return;
+      const files = TavloWeb.database.transaction(TavloWeb.Files).objectStore(TavloWeb.Files);
+      for (const name of names) {
+        if (name !== 'mosse.txt' && !/^save\.\d{3}$/.test(name)) continue;
+        const get = files.get(name);
+        get.onsuccess = () => {
+          const data = TavloWeb.entryData(get.result);
+          if (!data) return;
+          if (name === 'mosse.txt') {
+            if (data.length < TavloWeb.recordSent) return;  // older than what this tab knows
+            TavloWeb.putLocal(name, TavloWeb.mergeRecord(data));
+            TavloWeb.recordSent = data.length;
+          } else if (!TavloWeb.readLocal(name)) {
+            TavloWeb.putLocal(name, data);
+          }
+          if (Module['onFilesChanged']) Module['onFilesChanged']();
+        };
+      }
+    },
+
+    // A store that fails shows on the page and is tried again a little later; a storage that
+    // cannot be opened or read at all (a private window may refuse it) only shows.
+    storageTrouble: function(error, retried) {
+      const wait = TavloWeb.BadRetrySeconds[Math.min(TavloWeb.failures, TavloWeb.BadRetrySeconds.length - 1)];
+      ++TavloWeb.failures;
+      const what = error && error.message || error;
+      const text = retried ?
+          'Your files could not be stored (' + what + '): trying again in ' + wait + ' s.' :
+          'This browser keeps no files for the page (' + what + '): download what you want to keep.';
+      if (Module['onStorage']) Module['onStorage'](text);
+      return wait;
+    },
+
+    // Stores the changed files, all in one transaction, so another tab's store comes wholly
+    // before or after this one. A store that fails leaves them changed, to be tried again.
     store: function() {
       TavloWeb.storeQueued = false;
       if (TavloWeb.storing) {
         TavloWeb.storeAgain = true;
         return;
       }
-      if (TavloWeb.changed.size === 0) return;
-      for (const path of TavloWeb.changed) {
-        let node;
-        try { node = FS.lookupPath(path).node; } catch (e) { continue; }
-        const time = Math.max(Date.now(), (TavloWeb.stamps.get(path) || 0) + 1, node.timestamp + 1);
-        FS.utime(path, time, time);
-        TavloWeb.stamps.set(path, time);
-      }
+      if (TavloWeb.changed.size === 0 || !TavloWeb.database) return;
+      const names = [...TavloWeb.changed];
       TavloWeb.changed.clear();
       TavloWeb.storing = true;
-      FS.syncfs(false, (error) => {
-        TavloWeb.storing = false;
-        if (error) console.error('Tavlo: the files could not be stored', error);
-        if (Module['onFilesChanged']) Module['onFilesChanged']();
-        if (TavloWeb.storeAgain || TavloWeb.changed.size > 0) {
-          TavloWeb.storeAgain = false;
-          TavloWeb.store();
+      const batch = {
+        stored: [],       // names as they were stored
+        renamed: [],      // [local name, stored name, the stored game] for saves renumbered
+        record: null,     // the stored mosse.txt
+        recordLocal: 0,   // the local mosse.txt's length when it was merged
+        error: null,
+      };
+      let transaction;
+      try {
+        transaction = TavloWeb.database.transaction(TavloWeb.Files, 'readwrite');
+      } catch (error) {
+        TavloWeb.stored(names, Object.assign(batch, {error: error}));
+        return;
+      }
+      const files = transaction.objectStore(TavloWeb.Files);
+      transaction.oncomplete = () => TavloWeb.stored(names, batch);
+      transaction.onabort = () => {
+        batch.error = batch.error || transaction.error || new Error('the store was cut short');
+        TavloWeb.stored(names, batch);
+      };
+      for (const name of names) {
+        const data = TavloWeb.readLocal(name);
+        if (!data) continue;  // gone again: the program removed a cache it could not write
+        const get = files.get(name);
+        get.onsuccess = () => {
+          try {
+            TavloWeb.storeOne(files, batch, name, data, TavloWeb.entryData(get.result));
+          } catch (error) {
+            batch.error = error;
+            transaction.abort();
+          }
+        };
+      }
+    },
+
+    // Stores one file, `there` being what the storage holds under its name.
+    storeOne: function(files, batch, name, data, there) {
+      if (name === 'mosse.txt') {
+        // The record as it is now: the program may have appended since the store began.
+        batch.recordLocal = (TavloWeb.readLocal(name) || data).length;
+        batch.record = TavloWeb.mergeRecord(there || new Uint8Array(0));
+        files.put({data: batch.record}, name);
+      } else if (/^save\./.test(name) && there && !TavloWeb.sameBytes(there, data)) {
+        TavloWeb.putAsNewSave(files, batch, name, data, there);
+        return;
+      } else if (name === 'tavlo.dat') {
+        files.put({data: data, pictures: TavloWeb.pictures}, name);
+      } else {
+        files.put({data: data}, name);
+      }
+      batch.stored.push(name);
+    },
+
+    // The end of a store: the directory takes what the storage now holds, and the other tabs
+    // hear of it; or the failure shows and the files wait for the next try.
+    stored: function(names, batch) {
+      TavloWeb.storing = false;
+      if (batch.error) {
+        for (const name of names) TavloWeb.changed.add(name);
+        setTimeout(TavloWeb.store, 1000 * TavloWeb.storageTrouble(batch.error, true));
+        return;
+      }
+      if (batch.record) {
+        // Lines the program appended while the store ran stay after the stored ones.
+        const local = TavloWeb.readLocal('mosse.txt') || new Uint8Array(0);
+        const later = local.subarray(Math.min(batch.recordLocal, local.length));
+        const record = new Uint8Array(batch.record.length + later.length);
+        record.set(batch.record);
+        record.set(later, batch.record.length);
+        TavloWeb.putLocal('mosse.txt', record);
+        TavloWeb.recordSent = batch.record.length;
+      }
+      // The other tab's game keeps its number here too; this tab's moves to the new one.
+      for (const save of batch.renamed) {
+        TavloWeb.putLocal(save[1], TavloWeb.readLocal(save[0]));
+        TavloWeb.putLocal(save[0], save[2]);
+      }
+      if (TavloWeb.failures > 0 && Module['onStorage']) Module['onStorage']('');
+      TavloWeb.failures = 0;
+      if (TavloWeb.channel && batch.stored.length) TavloWeb.channel.postMessage(batch.stored);
+      if (Module['onFilesChanged']) Module['onFilesChanged']();
+      if (TavloWeb.storeAgain || TavloWeb.changed.size > 0) {
+        TavloWeb.storeAgain = false;
+        TavloWeb.store();
+      }
+    },
+
+    sameBytes: function(a, b) {
+      return a.length === b.length && a.every((x, i) => x === b[i]);
+    },
+
+    // Stores a saved game under the first number after `name` that neither the storage nor
+    // this tab holds yet.
+    putAsNewSave: function(files, batch, name, data, theirs) {
+      const taken = new Set(TavloWeb.listFiles());
+      const keys = files.getAllKeys();
+      keys.onsuccess = () => {
+        for (const key of keys.result) taken.add(key);
+        const first = Number(name.slice(5));
+        for (let i = 1; i < 1000; ++i) {
+          const candidate = 'save.' + String((first + i) % 1000).padStart(3, '0');
+          if (taken.has(candidate)) continue;
+          files.put({data: data}, candidate);
+          batch.renamed.push([name, candidate, theirs]);
+          batch.stored.push(candidate);
+          return;
         }
-      });
+      };
+    },
+
+    // A saved game from elsewhere (chosen or dropped on the page): kept under its own name
+    // when that is a free save.NNN, else under the first free number. Answers whether it was
+    // taken: only a file of a saved game's size is.
+    addFile: function(name, data) {
+      if (data.length !== TavloWeb.SavedGameSize) return false;
+      const taken = new Set(TavloWeb.listFiles());
+      let target = /^save\.\d{3}$/.test(name) && !taken.has(name) ? name : null;
+      for (let i = 1; !target && i < 1000; ++i) {
+        const candidate = 'save.' + String(i).padStart(3, '0');
+        if (!taken.has(candidate)) target = candidate;
+      }
+      if (!target) return false;
+      FS.writeFile(TavloWeb.Directory + '/' + target, data);  // noted, so stored
+      if (Module['onFilesChanged']) Module['onFilesChanged']();
+      return true;
+    },
+
+    // The game in progress, kept after each move and when the page is about to be hidden.
+    // The program takes the request only while it waits for the user; during a search it is
+    // kept at the next wait.
+    keepGame: function() {
+      if (TavloWeb.waiting) {
+        TavloWeb.keepWanted = false;
+        if (Module['_tavlo_web_keep_game']()) {
+          const game = TavloWeb.readLocal(TavloWeb.KeptGameFile);
+          if (game) TavloWeb.putKeptGame(String.fromCharCode.apply(null, game));
+        }
+      } else {
+        TavloWeb.keepWanted = true;
+      }
+      TavloWeb.store();
+    },
+
+    // The kept game's bytes, or null.
+    keptGame: function() {
+      try {
+        const text = localStorage.getItem(TavloWeb.KeptGame);
+        if (text === null) return null;
+        const bytes = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+        return bytes.length === TavloWeb.SavedGameSize ? bytes : null;
+      } catch (e) {
+        return null;  // no localStorage, or an entry that is not ours
+      }
+    },
+
+    putKeptGame: function(binary) {
+      try {
+        if (binary === null) {
+          localStorage.removeItem(TavloWeb.KeptGame);
+        } else {
+          localStorage.setItem(TavloWeb.KeptGame, btoa(binary));
+        }
+      } catch (error) {
+        TavloWeb.storageTrouble(error, false);
+      }
+    },
+
+    // After Escape the next visit starts a new game.
+    forgetGame: function() {
+      TavloWeb.keepWanted = false;
+      TavloWeb.putKeptGame(null);
     },
   },
 
   tavlo_web_paint__deps: ['$TavloWeb'],
   tavlo_web_paint: function(rgba) {
     const canvas = TavloWeb.canvas();
-    const context = canvas.getContext('2d');
+    // Only ever painted whole from memory, so the canvas may as well live there: reading it
+    // back (a test, a screenshot) then costs nothing.
+    const context = canvas.getContext('2d', {willReadFrequently: true});
     if (!TavloWeb.image) TavloWeb.image = context.createImageData(canvas.width, canvas.height);
     TavloWeb.image.data.set(HEAPU8.subarray(rgba, rgba + TavloWeb.image.data.length));
     context.putImageData(TavloWeb.image, 0, 0);
@@ -276,11 +637,14 @@ mergeInto(LibraryManager.library, {
         wakeUp();
         return;
       }
+      TavloWeb.waiting = true;
+      if (TavloWeb.keepWanted) setTimeout(TavloWeb.keepGame, 0);
       let done = false;
       const finish = () => {
         if (done) return;
         done = true;
         TavloWeb.wake = null;
+        TavloWeb.waiting = false;
         callUserCallback(wakeUp);
       };
       TavloWeb.wake = finish;
@@ -323,9 +687,16 @@ mergeInto(LibraryManager.library, {
       TavloWeb.audioQueued = false;
       const audio = TavloWeb.audio;
       TavloWeb.gain.gain.setValueAtTime(0, TavloWeb.audioEnd);
+      // The audio clock plays what is queued whatever the program does: a short effect (a tick
+      // before the engine thinks) goes on while the program does; a long one is waited for
+      // until only its last moment is left, so the program never runs ahead of what is heard.
       const latency = (audio.baseLatency || 0) + (audio.outputLatency || 0);
-      const left = (TavloWeb.audioEnd - audio.currentTime + latency) * 1000;
-      setTimeout(() => callUserCallback(wakeUp), Math.max(0, left));
+      const left = (TavloWeb.audioEnd - audio.currentTime + latency - TavloWeb.AudioAhead) * 1000;
+      if (left <= 0) {
+        wakeUp();
+        return;
+      }
+      setTimeout(() => callUserCallback(wakeUp), left);
     });
   },
 });

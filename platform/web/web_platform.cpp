@@ -75,15 +75,13 @@ void showFrame() {
 
 }  // namespace
 
-// One poll of the input: handle events and show the screen; when nothing happened, give the
-// browser its turn until an event comes or a few milliseconds pass.
+// One poll of the input: handle events; when nothing happened, give the browser its turn until an
+// event comes or a few milliseconds pass. The canvas keeps what was last presented.
 void pollEvents() {
     const int handled = handleEvents();
-    showFrame();
     if (handled == 0 && state.input.keyCount == 0) {
         tavlo_web_wait(IdleWaitMilliseconds);
         handleEvents();
-        showFrame();
     }
 }
 
@@ -98,9 +96,8 @@ void applyPointerVisibility() {
 void enterGraphicsMode(const uint8_t* pixels) {
     state.pixels = pixels;
     state.shown = true;
-    state.redraw = true;
+    state.redraw = true;  // the first present paints the whole canvas
     applyPointerVisibility();
-    showFrame();
 }
 
 void leaveGraphicsMode() {
@@ -109,7 +106,7 @@ void leaveGraphicsMode() {
 }
 
 // Shows the screen and lets the browser put it on the page: during a search this is the page's
-// only chance to draw and to take events.
+// only chance to draw and to take events. The only call that paints the canvas.
 void presentScreen() {
     if (!state.shown) return;
     showFrame();

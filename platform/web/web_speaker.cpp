@@ -1,6 +1,7 @@
 // The speaker through the page's audio: each delay queues a stretch of square wave at the
-// timer's frequency, and an effect's closing write of the speaker state waits until everything
-// queued has been played, so every sound is heard before the program goes on.
+// timer's frequency, and an effect's closing write of the speaker state waits until no more than
+// a tenth of a second of what is queued is left: every sound is heard whole and in order, and
+// the program goes on during the last moment of one (the whole of a tick).
 #include "platform/platform.h"
 #include "platform/speaker_model.h"
 #include "platform/web/web_internal.h"

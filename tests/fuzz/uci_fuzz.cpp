@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the UCI command loop of tavlo-engine as its input lines. After the
 // session the engine must hold a position it can hold, with the side not to move out of check
-// (no illegal move was played), and every bestmove must name a move or 0000.
+// (no illegal move was played), and every bestmove must name a move or 0000, and its ponder
+// move, when it names one, a move.
 //
 // Searches are capped at level 3 (runUci's highestLevel): "go depth 12" or "setoption name
 // Level value 12" would otherwise take seconds on a busy position and stall the fuzzer. The
@@ -41,7 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(engine.perftRoot());
     std::istringstream answers(out.str());
     for (std::string line; std::getline(answers, line);) {
-        if (line.rfind("bestmove ", 0) == 0) FUZZ_CHECK(isMoveText(line.substr(9)));
+        if (line.rfind("bestmove ", 0) != 0) continue;
+        std::istringstream words(line.substr(9));
+        std::string move, ponder, reply, rest;
+        words >> move >> ponder >> reply >> rest;
+        FUZZ_CHECK(isMoveText(move));
+        FUZZ_CHECK(ponder.empty() ? reply.empty() : ponder == "ponder" && isMoveText(reply));
+        FUZZ_CHECK(rest.empty());
     }
     return 0;
 }

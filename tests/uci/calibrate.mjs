@@ -50,8 +50,8 @@ const Openings = [
 ];
 
 // Per-player setup and the go command for each move.
-function playerSetup(spec) {
-  const [kind, a, b] = spec.split(':');
+function playerSetup(label) {
+  const [kind, a, b] = label.split(':');
   if (kind === 'tavlo')
     return { command: options.tavlo, args: ['uci'], set: [`setoption name Level value ${a}`], go: `go depth ${a}` };
   if (kind === 'elo')
@@ -62,7 +62,7 @@ function playerSetup(spec) {
     };
   if (kind === 'skill')
     return { command: options.stockfish, args: [], set: ['setoption name Threads value 1', `setoption name Skill Level value ${a}`], go: `go depth ${b}` };
-  throw new MatchFailure(`unknown player ${spec}`);
+  throw new MatchFailure(`unknown player ${label}`);
 }
 
 // The last score an engine gave before its bestmove, in centipawns from White's view.
@@ -78,10 +78,10 @@ function whiteScore(lines, whiteToMove) {
 
 async function playGames() {
   mkdirSync(options.out, { recursive: true });
-  const specs = [options.white, options.black];
-  const players = specs.map((spec) => ({ spec, setup: playerSetup(spec) }));
+  const labels = [options.white, options.black];
+  const players = labels.map((label) => ({ label, setup: playerSetup(label) }));
   for (const player of players) {
-    player.engine = new UciEngine(player.spec, player.setup.command, player.setup.args);
+    player.engine = new UciEngine(player.label, player.setup.command, player.setup.args);
     await player.engine.start(player.setup.set);
   }
   const first = Number(options.seed) % Openings.length;
@@ -108,26 +108,26 @@ async function playGames() {
       mover.seconds += (Date.now() - started) / 1000;
       mover.moves += 1;
       const text = lines[lines.length - 1].split(/\s+/)[1] ?? '';
-      if (!playText(board, text)) throw new MatchFailure(`${mover.spec} played the illegal ${text} in ${board.fen()}`);
+      if (!playText(board, text)) throw new MatchFailure(`${mover.label} played the illegal ${text} in ${board.fen()}`);
       scores.push(whiteScore(lines, board.turn() === 'b'));
       end = adjudicate(scores);
       if (end) break;
     }
     board.setHeader('Event', 'Tavlo calibration');
     board.setHeader('Round', String(game + 1));
-    board.setHeader('White', white.spec);
-    board.setHeader('Black', black.spec);
+    board.setHeader('White', white.label);
+    board.setHeader('Black', black.label);
     board.setHeader('Result', end.result);
     board.setHeader('Termination', end.reason);
     appendFileSync(join(options.out, 'games.pgn'), board.pgn() + '\n\n');
     const record = {
-      white: white.spec, black: black.spec, result: end.result, reason: end.reason, plies: board.history().length,
+      white: white.label, black: black.label, result: end.result, reason: end.reason, plies: board.history().length,
       moves: board.history({ verbose: true }).map((m) => m.lan).join(' '),
     };
     for (const player of players)
-      if (player.spec.startsWith('tavlo:')) record.tavloSecondsPerMove = player.seconds / Math.max(player.moves, 1);
+      if (player.label.startsWith('tavlo:')) record.tavloSecondsPerMove = player.seconds / Math.max(player.moves, 1);
     appendFileSync(join(options.out, 'results.jsonl'), JSON.stringify(record) + '\n');
-    console.log(`${white.spec} - ${black.spec} ${end.result} (${end.reason}, ${record.plies} plies)`);
+    console.log(`${white.label} - ${black.label} ${end.result} (${end.reason}, ${record.plies} plies)`);
   }
   for (const player of players) await player.engine.quit();
 }
@@ -145,8 +145,8 @@ function adjudicate(scores) {
 }
 
 // The fixed points of the scale: stockfish's UCI_Elo values.
-function fixedRating(spec) {
-  const [kind, elo] = spec.split(':');
+function fixedRating(label) {
+  const [kind, elo] = label.split(':');
   return kind === 'elo' ? Number(elo) : null;
 }
 
@@ -179,7 +179,7 @@ function solve(a, b) {
 function fitRatings(games) {
   const names = [...new Set(games.flatMap((g) => [g.white, g.black]))].filter((s) => fixedRating(s) === null);
   const index = new Map(names.map((name, i) => [name, i]));
-  const rating = (spec, x) => fixedRating(spec) ?? x[index.get(spec)];
+  const rating = (label, x) => fixedRating(label) ?? x[index.get(label)];
   const k = Math.log(10) / 400;
   let x = names.map(() => 1200);
   let info = null;

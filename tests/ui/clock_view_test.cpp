@@ -42,22 +42,22 @@ TEST_F(ClockViewTest, TimeIsTwoDigitsEach) {
     EXPECT_STREQ(display.clockView.timeText, "00:00:00");
 }
 
+// A refresh only draws: when the screen is shown is the game's to decide.
 TEST_F(ClockViewTest, IndicatorFramesRunFromOneToSixteen) {
     headless::setTime(23, 59, 58, 0);
-    headless::setMillisecondStep(PresentInterval);  // every refresh late enough to present
+    headless::setMillisecondStep(1000);
     resetSpinner();
     const int32_t pointer = headless::pointerCounter();
     for (int refresh = 1; refresh <= 17; ++refresh) {
-        const uint32_t presented = headless::presentCount();
         showProgress();
         const uint16_t expected = refresh == 17 ? 1 : static_cast<uint16_t>(refresh);
         EXPECT_EQ(spinnerFrame(), expected) << refresh;
-        EXPECT_EQ(headless::presentCount(), presented + 1);
     }
     EXPECT_EQ(display.clockView.spinnerText[0], 1);
     EXPECT_EQ(display.clockView.spinnerText[1], 0);
     EXPECT_STREQ(display.clockView.timeText, "23:59:58");
     EXPECT_EQ(headless::pointerCounter(), pointer);
+    EXPECT_EQ(headless::presentCount(), 0u);
 }
 
 // A level-6 search of the initial position generates about 3.4 million Moves: six refreshes.
@@ -71,29 +71,15 @@ void searchInitialPosition(Engine& engine, bool silent) {
     engine.searchAtLevel(6, silent);
 }
 
-// Refreshes a quarter of the interval apart each draw their frame; every fourth presents it.
-TEST_F(ClockViewTest, RefreshesPresentAtMostOncePerInterval) {
-    headless::setMillisecondStep(PresentInterval / 4);
-    resetSpinner();
-    for (int refresh = 1; refresh <= 16; ++refresh) {
-        showProgress();
-        EXPECT_EQ(spinnerFrame(), refresh);
-        EXPECT_EQ(headless::presentCount(), static_cast<uint32_t>(refresh / 4)) << refresh;
-    }
-}
-
 TEST_F(ClockViewTest, EngineSearchesDriveTheIndicatorExceptWhenSilent) {
     static Engine engine;
-    headless::setMillisecondStep(PresentInterval);
     searchInitialPosition(engine, true);
     EXPECT_GT(engine.searchFigures().generatedTotal, 3u * 524288u);
-    EXPECT_EQ(headless::presentCount(), 0u);
     EXPECT_TRUE(allPixels(SpinnerX, SpinnerY + 1, SpinnerX + 15, SpinnerY + 8, 9));
 
     const uint32_t refreshes = engine.searchFigures().generatedTotal / 524288u;
     searchInitialPosition(engine, false);
     EXPECT_EQ(engine.searchFigures().generatedTotal / 524288u, refreshes);
-    EXPECT_EQ(headless::presentCount(), refreshes);
     EXPECT_EQ(spinnerFrame(), refreshes);
     // Every engine call starts the indicator again from frame 1.
     searchInitialPosition(engine, false);

@@ -2,7 +2,7 @@
 // the program's icons.
 //
 //   tavlo-artgen SOURCE_DIR OUTPUT_DIR|- [--sheet FILE.png] [--screen FILE.png]
-//                [--icons DIR] [--window-icon FILE]
+//                [--icons DIR] [--web-icons DIR] [--window-icon FILE]
 //
 // "-" writes no BMP files. The output is the same, byte for byte, on every run; the committed
 // assets are its output.
@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr,
             "usage: tavlo-artgen SOURCE_DIR OUTPUT_DIR|- [--sheet FILE.png] [--screen FILE.png]\n"
-            "                    [--icons DIR] [--window-icon FILE]\n");
+            "                    [--icons DIR] [--web-icons DIR] [--window-icon FILE]\n");
         return 2;
     }
-    std::string sheet, screen, icons, windowIcon;
+    std::string sheet, screen, icons, webIcons, windowIcon;
     for (int i = 3; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         if (option == "--sheet")
@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
             screen = argv[i + 1];
         else if (option == "--icons")
             icons = argv[i + 1];
+        else if (option == "--web-icons")
+            webIcons = argv[i + 1];
         else if (option == "--window-icon")
             windowIcon = argv[i + 1];
         else {
@@ -54,6 +56,7 @@ int main(int argc, char** argv) {
                           encodeGlyphBmp(pictures.glyphs[code]));
         }
         if (!icons.empty()) writeThemeIcons(pictures.programIcon, icons);
+        if (!webIcons.empty()) writeWebAppIcons(pictures.programIcon, webIcons);
         if (!windowIcon.empty()) writeWindowIcon(pictures.programIcon, windowIcon);
         if (!sheet.empty() || !screen.empty()) {
 #ifdef TAVLO_ARTGEN_PNG

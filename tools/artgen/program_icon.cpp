@@ -57,6 +57,15 @@ std::vector<Argb> scaled(const Canvas& icon, int size) {
     return out;
 }
 
+#ifdef TAVLO_ARTGEN_PNG
+void writeIconPng(const Canvas& icon, int size, const std::string& path) {
+    RgbaPicture picture{size, size, {}};
+    for (const Argb& p : scaled(icon, size))
+        picture.pixels.insert(picture.pixels.end(), {p.r, p.g, p.b, p.a});
+    writePng(picture, path);
+}
+#endif
+
 }  // namespace
 
 void writeThemeIcons([[maybe_unused]] const Canvas& icon, [[maybe_unused]] const std::string& dir) {
@@ -65,11 +74,19 @@ void writeThemeIcons([[maybe_unused]] const Canvas& icon, [[maybe_unused]] const
         const std::string folder =
             dir + "/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         std::filesystem::create_directories(folder);
-        RgbaPicture picture{size, size, {}};
-        for (const Argb& p : scaled(icon, size))
-            picture.pixels.insert(picture.pixels.end(), {p.r, p.g, p.b, p.a});
-        writePng(picture, folder + "/tavlo.png");
+        writeIconPng(icon, size, folder + "/tavlo.png");
     }
+#else
+    throw std::runtime_error("this tavlo-artgen was built without libpng: no icons");
+#endif
+}
+
+void writeWebAppIcons([[maybe_unused]] const Canvas& icon,
+                      [[maybe_unused]] const std::string& dir) {
+#ifdef TAVLO_ARTGEN_PNG
+    std::filesystem::create_directories(dir);
+    for (int size : WebAppIconSizes)
+        writeIconPng(icon, size, dir + "/icon-" + std::to_string(size) + ".png");
 #else
     throw std::runtime_error("this tavlo-artgen was built without libpng: no icons");
 #endif

@@ -15,9 +15,8 @@
 
 #include "game/main_loop.h"
 #include "platform/headless/headless.h"
-#include "tests/support/effect_counts.h"
 #include "ui/board_view.h"
-#include "ui/display.h"
+#include "ui/image_store.h"
 #include "ui/layout.h"
 #include "ui/screen.h"
 
@@ -59,9 +58,8 @@ bool writePng(const char* path) {
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     static platform::Rgb row[ScreenWidth];
-    for (int y = 0; y < ScreenHeight; ++y) {
-        for (int x = 0; x < ScreenWidth; ++x)
-            row[x] = platform::VgaPalette[display.screen.pixels[y][x] & 0x0F];
+    for (uint16_t y = 0; y < ScreenHeight; ++y) {
+        for (uint16_t x = 0; x < ScreenWidth; ++x) row[x] = platform::VgaPalette[screenPixel(x, y)];
         png_write_row(png, reinterpret_cast<png_const_bytep>(row));
     }
     png_write_end(png, nullptr);
@@ -92,6 +90,10 @@ int main(int argc, char** argv) {
     }
     headless::reset();
     resetProgram();
+    // The pictures are loaded here first, so that what failed can be told: each failure is an
+    // error sound in the game. The game then finds them as they were left (in tavlo.dat when
+    // every file loaded).
+    const uint16_t errors = loadImages();
     if (game) {
         playSampleGame();
     } else {
@@ -102,7 +104,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavlo-screenshot: cannot write %s\n", out.c_str());
         return 1;
     }
-    const uint32_t errors = test::countErrorSounds();
-    if (errors > 0) std::fprintf(stderr, "tavlo-screenshot: %u error sounds\n", errors);
+    if (errors > 0) std::fprintf(stderr, "tavlo-screenshot: %u error sounds\n", unsigned{errors});
     return 0;
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/engine/positions.h"
+#include "engine/benchmark_positions.h"
 #include "engine/coordinate_notation.h"
 #include "engine/engine.h"
 #include "engine/perft.h"

@@ -46,17 +46,24 @@ struct LevelElo {
     int level;
     int elo;
 };
-constexpr LevelElo LevelElos[] = {{2, 800},  {3, 900},  {4, 1100}, {5, 1200},
-                                  {6, 1300}, {7, 1500}, {8, 1700}};
-constexpr int LowestElo = LevelElos[0].elo;
-constexpr int HighestElo = LevelElos[std::size(LevelElos) - 1].elo;
-
-// The highest level whose strength is at most `elo` (the lowest level below its strength).
-int levelForElo(int elo) {
-    int level = LevelElos[0].level;
+constexpr LevelElo LevelElos[] = {{2, 503},  {3, 752},  {4, 1157}, {5, 1273},
+                                  {6, 1499}, {7, 1587}, {8, 1624}, {9, 1853}};
+// The weakest and the strongest level's Elo: the range of UCI_Elo.
+constexpr int boundingElo(bool strongest) {
+    int elo = LevelElos[0].elo;
     for (const LevelElo& row : LevelElos)
-        if (row.elo <= elo) level = row.level;
-    return level;
+        elo = strongest ? std::max(elo, row.elo) : std::min(elo, row.elo);
+    return elo;
+}
+constexpr int LowestElo = boundingElo(false);
+constexpr int HighestElo = boundingElo(true);
+
+// The strongest level whose strength is at most `elo` (the weakest level below every one).
+int levelForElo(int elo) {
+    const LevelElo* best = nullptr;
+    for (const LevelElo& row : LevelElos)
+        if (row.elo <= elo && (best == nullptr || row.elo > best->elo)) best = &row;
+    return best != nullptr ? best->level : LevelElos[0].level;
 }
 
 // The game so far, for the draws the opponent could claim.

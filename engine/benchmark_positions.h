@@ -1,5 +1,7 @@
 // The benchmark positions: middlegames and endgames, and the search set that `tavlo-engine
-// bench` and the search benchmark share.
+// bench` and the search benchmark share. Their counts are the engine's signature
+// (tests/engine/bench_signature.txt), so they stand beside the engine, for the tools and the
+// benchmarks alike.
 #pragma once
 
 #include <array>
