@@ -2,7 +2,6 @@
 
 #include <initializer_list>
 
-#include "engine/engine_state.h"
 #include "engine/step_tables.h"
 
 namespace tavlo {
@@ -16,38 +15,41 @@ constexpr unsigned DiagonalAttackers = typeBit(Bishop) | typeBit(Queen);
 
 // Follows one ray from `square`; answers whether its first piece is an enemy whose type is one
 // of `attackers`.
-inline bool rayAttacks(Square square, int delta, PieceId king, unsigned attackers) {
+inline bool rayAttacks(const Position& position, Square square, int delta, PieceId king,
+                       unsigned attackers) {
     unsigned target = square;
     for (int step = 0; step < 7; ++step) {
         target = (target + delta) & 0xFF;
         if (!isOnBoard(target)) return false;
         PieceId piece = position.board.squares[target];
         if (piece == 0) continue;
-        return !sameSide(piece, king) && (attackers >> (entryOf(piece).type >> 2) & 1);
+        return !sameSide(piece, king) && (attackers >> (position.entryOf(piece).type >> 2) & 1);
     }
     return false;
 }
 
-inline bool holdsEnemy(unsigned target, PieceId king, uint8_t type) {
+inline bool holdsEnemy(const Position& position, unsigned target, PieceId king, uint8_t type) {
     target &= 0xFF;
     if (!isOnBoard(target)) return false;
     PieceId piece = position.board.squares[target];
-    return piece != 0 && !sameSide(piece, king) && entryOf(piece).type == type;
+    return piece != 0 && !sameSide(piece, king) && position.entryOf(piece).type == type;
 }
 
 }  // namespace
 
-bool isAttacked(Square square, PieceId king) {
+bool isAttacked(const Position& position, Square square, PieceId king) {
     for (int delta : {1, -1, 16, -16})
-        if (rayAttacks(square, delta, king, RankAndFileAttackers)) return true;
+        if (rayAttacks(position, square, delta, king, RankAndFileAttackers)) return true;
     for (int delta : {15, 17, -15, -17})
-        if (rayAttacks(square, delta, king, DiagonalAttackers)) return true;
+        if (rayAttacks(position, square, delta, king, DiagonalAttackers)) return true;
     const StepTargets& knights = KnightSteps.from[square];
     for (unsigned i = 0; i < knights.count; ++i)
-        if (holdsEnemy(knights.squares[i], king, Knight)) return true;
+        if (holdsEnemy(position, knights.squares[i], king, Knight)) return true;
     if (king == 0x80)
-        return holdsEnemy(square - 15, king, BlackPawn) || holdsEnemy(square - 17, king, BlackPawn);
-    return holdsEnemy(square + 17, king, WhitePawn) || holdsEnemy(square + 15, king, WhitePawn);
+        return holdsEnemy(position, square - 15, king, BlackPawn) ||
+               holdsEnemy(position, square - 17, king, BlackPawn);
+    return holdsEnemy(position, square + 17, king, WhitePawn) ||
+           holdsEnemy(position, square + 15, king, WhitePawn);
 }
 
 }  // namespace tavlo

@@ -1,6 +1,7 @@
-// The engine's own records: the position (with the game's sides, castling bytes and
-// en-passant square) here, the search in search_node.h. Only engine/ and its tests name them;
-// everyone else goes through engine.h.
+// The position record: the board, the piece list and the mobility weights, with the game's
+// sides, castling bytes and en-passant square. The search's records are in search_node.h, and
+// an Engine holds both (engine_records.h). Only engine/ and its tests name them; everyone else
+// goes through engine.h.
 #pragma once
 
 #include <cstddef>
@@ -17,12 +18,11 @@ struct Position {
     SideCode gameSideToMove;               // the side to move in the game
     CastlingRights gameCastlingRights[2];  // side to move's byte first
     uint8_t epSquare;                      // the game's en-passant square; 0 or NoEpSquare for none
+
+    PieceEntry& entryOf(PieceId id) { return pieceList.entries[slotOf(id)]; }
+    const PieceEntry& entryOf(PieceId id) const { return pieceList.entries[slotOf(id)]; }
 };
 static_assert(offsetof(Position, pieceList) == 128);
 static_assert(offsetof(Position, mobilityWeights) == 256);
-
-extern Position position;
-
-inline PieceEntry& entryOf(PieceId id) { return position.pieceList.entries[slotOf(id)]; }
 
 }  // namespace tavlo

@@ -156,11 +156,11 @@ bool isNumber(const std::string& text) {
 
 // The rights of a side that the FEN can name: its byte's, where its king and rooks still stand
 // as they must for the engine to castle.
-std::string castlingLetters(SideCode side, CastlingRights rights) {
+std::string castlingLetters(const Position& position, SideCode side, CastlingRights rights) {
     const Square home = side == WhiteToMove ? 0x70 : 0x00;
-    const auto standsAt = [side](Square square, uint8_t type) {
+    const auto standsAt = [&position, side](Square square, uint8_t type) {
         const PieceId id = position.board.squares[square];
-        return id != 0 && sideOf(id) == side && entryOf(id).type == type;
+        return id != 0 && sideOf(id) == side && position.entryOf(id).type == type;
     };
     std::string letters;
     if (!standsAt(home + 4, UncastledKing)) return letters;
@@ -173,7 +173,8 @@ std::string castlingLetters(SideCode side, CastlingRights rights) {
 
 }  // namespace
 
-std::string positionFen() {
+std::string Engine::positionFen() const {
+    const Position& position = records_.position;
     std::string fen;
     for (unsigned row = 0; row < 8; ++row) {
         int empty = 0;
@@ -185,7 +186,7 @@ std::string positionFen() {
             }
             if (empty > 0) fen += static_cast<char>('0' + empty);
             empty = 0;
-            const char letter = pieceLetter(entryOf(id).type);
+            const char letter = pieceLetter(position.entryOf(id).type);
             fen += colourOf(id) == 0 ? static_cast<char>(std::toupper(letter)) : letter;
         }
         if (empty > 0) fen += static_cast<char>('0' + empty);
@@ -194,8 +195,8 @@ std::string positionFen() {
     const bool whiteToMove = position.gameSideToMove == WhiteToMove;
     fen += whiteToMove ? " w " : " b ";
     const std::string castling =
-        castlingLetters(WhiteToMove, position.gameCastlingRights[whiteToMove ? 0 : 1]) +
-        castlingLetters(BlackToMove, position.gameCastlingRights[whiteToMove ? 1 : 0]);
+        castlingLetters(position, WhiteToMove, position.gameCastlingRights[whiteToMove ? 0 : 1]) +
+        castlingLetters(position, BlackToMove, position.gameCastlingRights[whiteToMove ? 1 : 0]);
     fen += castling.empty() ? "-" : castling;
     const uint8_t ep = position.epSquare;
     fen += ' ';
@@ -203,7 +204,8 @@ std::string positionFen() {
     return fen + " 0 1";
 }
 
-bool setUpFromFen(const std::string& text, std::string& error) {
+bool Engine::setUpFromFen(const std::string& text, std::string& error) {
+    Position& position = records_.position;
     std::istringstream in(text == "startpos" ? std::string(StartPosition) : text);
     std::vector<std::string> fields;
     for (std::string field; in >> field;) fields.push_back(field);
@@ -303,8 +305,8 @@ bool setUpFromFen(const std::string& text, std::string& error) {
         return fail(error, "the en-passant square is occupied");
     }
     const PieceId waitingKing = whiteToMove ? 0xC0 : 0x80;
-    if (areNeighbours(entryOf(0x80).square, entryOf(0xC0).square) ||
-        isAttacked(entryOf(waitingKing).square, waitingKing)) {
+    if (areNeighbours(position.entryOf(0x80).square, position.entryOf(0xC0).square) ||
+        isAttacked(position, position.entryOf(waitingKing).square, waitingKing)) {
         position = saved;
         return fail(error, "the side not to move is in check");
     }
@@ -314,7 +316,8 @@ bool setUpFromFen(const std::string& text, std::string& error) {
     position.gameCastlingRights[0] = whiteToMove ? whiteRights : blackRights;
     position.gameCastlingRights[1] = whiteToMove ? blackRights : whiteRights;
     position.epSquare = ep;
-    search.drawScore = 0;
+    records_.search.drawScore = 0;
+    positionPlaced(true);
     return true;
 }
 

@@ -13,24 +13,26 @@ constexpr int32_t pairOf(const Move& move, MoveIndex index) {
 
 }  // namespace
 
-MoveIndex selectBest(SearchNode& node) {
+MoveIndex selectBest(Search& search, SearchNode& node) {
     node.movesLeft = wrap16(node.movesLeft - 1);
     if (node.movesLeft < 0) return NoMove;
     const MoveIndex first = (&node)[-1].listEnd;
     MoveIndex best = first;
     for (MoveIndex i = first + 1; i < first + node.moveCount; ++i)
-        if (moveAt(i).orderKey >= moveAt(best).orderKey) best = i;  // the later Move on ties
+        if (search.moveAt(i).orderKey >= search.moveAt(best).orderKey)
+            best = i;  // the later Move on ties
     return best;
 }
 
-MoveIndex MoveOrder::next(SearchNode& node) {
+MoveIndex MoveOrder::next(Search& search, SearchNode& node) {
     node.movesLeft = wrap16(node.movesLeft - 1);
     if (node.movesLeft < 0) return NoMove;
     const MoveIndex first = (&node)[-1].listEnd;
     if (!built) {
         size = 0;
         int32_t pairs[MaxMovesPerList];
-        for (MoveIndex i = first; i < node.listEnd; ++i) pairs[size++] = pairOf(moveAt(i), i);
+        for (MoveIndex i = first; i < node.listEnd; ++i)
+            pairs[size++] = pairOf(search.moveAt(i), i);
         // Each pair's place is the count of smaller pairs (all differ by their index): a sort
         // without a single data-dependent branch.
         for (unsigned i = 0; i < size; ++i) {

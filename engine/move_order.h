@@ -12,6 +12,7 @@
 namespace tavlo {
 
 struct SearchNode;
+struct Search;
 
 struct MoveOrder {
     int32_t sorted[MaxMovesPerList];  // orderKey * 65536 + index, largest last
@@ -26,7 +27,7 @@ struct MoveOrder {
     }
 
     // As selectBest: counts movesLeft down, answers NoMove below 0, else the Move to try.
-    MoveIndex next(SearchNode& node);
+    MoveIndex next(Search& search, SearchNode& node);
 };
 
 }  // namespace tavlo

@@ -33,7 +33,8 @@ constexpr unsigned NoKillerTarget = 0xFF;
 // it finds the list's length, its best static score and whether the enemy king can be taken.
 template <bool Summary>
 struct Generator {
-    unsigned write;  // index of the next record
+    EngineRecords& engine;  // whose position is read and whose arena is written
+    unsigned write;         // index of the next record
     int mobilityTerm;
     int captureSum;
     int destinationSum;
@@ -53,13 +54,16 @@ struct Generator {
     unsigned killerTarget = 0;  // the destination that makes a killer Move, if any
     int16_t lastWeight = 0;     // the mobility weight of the last piece walked
 
-    [[gnu::always_inline]] static PieceId at(unsigned square) {
-        return position.board.squares[square];
+    [[gnu::always_inline]] PieceId at(unsigned square) const {
+        return engine.position.board.squares[square];
     }
-    [[gnu::always_inline]] static bool isEmptySquare(unsigned square) {
+    [[gnu::always_inline]] const PieceEntry& entryOf(PieceId id) const {
+        return engine.position.entryOf(id);
+    }
+    [[gnu::always_inline]] bool isEmptySquare(unsigned square) {
         return isOnBoard(square) && at(square) == 0;
     }
-    [[gnu::always_inline]] Move& last() { return search.arena.records[write - 1]; }
+    [[gnu::always_inline]] Move& last() { return engine.search.arena.records[write - 1]; }
 
     [[gnu::always_inline]] void startPiece(PieceId id, Square square) {
         from = square;
@@ -97,7 +101,7 @@ struct Generator {
         const uint64_t low = recordPiece | to | uint64_t{fromFlags} << 8 |
                              uint64_t{captured} << 16 | (scoreBits * 0x10001) << 32;
         const uint64_t high = uint64_t{rightsMask} << 32 | scoreBits << 48;
-        Move* record = &search.arena.records[write];
+        Move* record = &engine.search.arena.records[write];
         std::memcpy(record, &low, 8);
         std::memcpy(reinterpret_cast<uint8_t*>(record) + 8, &high, 8);
         ++write;
@@ -160,13 +164,15 @@ struct Generator {
         const unsigned k = from;
         if (!(rights & KingSideBarred) && isEmptySquare(k + 1) && isEmptySquare(k + 2) &&
             isOwnRook(k + 3, KingSideRook)) {
-            if (isAttacked(k, mover)) return;  // no castling out of check, either side
-            if (!isAttacked(k + 1, mover))
+            if (isAttacked(engine.position, k, mover))
+                return;  // no castling out of check, either side
+            if (!isAttacked(engine.position, k + 1, mover))
                 castle(k + 2, SquareFlagHigh | SquareFlagLow, SquareFlagHigh);
         }
         if (!(rights & QueenSideBarred) && isEmptySquare(k - 1) && isEmptySquare(k - 2) &&
             isEmptySquare(k - 3) && isOwnRook(k - 4, QueenSideRook)) {
-            if (isAttacked(k, mover) || isAttacked(k - 1, mover)) return;
+            if (isAttacked(engine.position, k, mover) || isAttacked(engine.position, k - 1, mover))
+                return;
             castle(k - 2, SquareFlagHigh | SquareFlagLow, SquareFlagHigh | SquareFlagLow);
         }
     }
@@ -261,9 +267,10 @@ struct Generator {
 };
 
 template <bool Summary>
-Generator<Summary> startGeneration(const SearchNode& node, int16_t base) {
+Generator<Summary> startGeneration(EngineRecords& engine, const SearchNode& node, int16_t base) {
     const SearchNode& parent = (&node)[-1];
-    return {parent.listEnd,
+    return {engine,
+            parent.listEnd,
             node.mobilityTerm,
             node.captureSum,
             node.destinationSum,
@@ -281,9 +288,10 @@ Generator<Summary> startGeneration(const SearchNode& node, int16_t base) {
 // weight to the mobility term.
 template <bool Summary>
 [[gnu::always_inline]] inline bool walkPieces(Generator<Summary>& gen) {
+    const Position& position = gen.engine.position;
     const uint8_t ownPawn = position.sideToMove == WhiteToMove ? WhitePawn : BlackPawn;
     for (PieceId id = static_cast<PieceId>(position.sideToMove - 4);; id -= 4) {
-        const PieceEntry& entry = entryOf(id);
+        const PieceEntry& entry = position.entryOf(id);
         if (entry.square & CapturedMark) continue;
         const uint16_t weight = position.mobilityWeights.slots[slotOf(id)].weight;
         const unsigned before = gen.write;
@@ -312,8 +320,9 @@ bool replacesBestStatic(const Generator<Summary>& gen, const SearchNode& node) {
 
 }  // namespace
 
-bool generateMoves(SearchNode& node, int16_t base) {
-    Generator<false> gen = startGeneration<false>(node, base);
+bool generateMoves(EngineRecords& engine, SearchNode& node, int16_t base) {
+    Search& search = engine.search;
+    Generator<false> gen = startGeneration<false>(engine, node, base);
     const MoveIndex start = static_cast<MoveIndex>(gen.write);
     const bool kingCaptured = walkPieces(gen);
     node.pieceWeight = gen.lastWeight;
@@ -330,12 +339,12 @@ bool generateMoves(SearchNode& node, int16_t base) {
     node.listEnd = static_cast<MoveIndex>(gen.write);
     node.moveCount = search.movesAdded;
     node.legalCount = search.movesAdded;
-    countGenerated(search.movesAdded);
+    countGenerated(engine, search.movesAdded);
     return false;
 }
 
-ListSummary summarizeMoves(const SearchNode& node, int16_t base) {
-    Generator<true> gen = startGeneration<true>(node, base);
+ListSummary summarizeMoves(EngineRecords& engine, const SearchNode& node, int16_t base) {
+    Generator<true> gen = startGeneration<true>(engine, node, base);
     const MoveIndex start = static_cast<MoveIndex>(gen.write);
     if (walkPieces(gen)) return {true, 0, node.bestStatic};
     const int16_t bestStatic =

@@ -13,28 +13,30 @@ namespace {
 
 // Makes the Move at level n and generates the reply at level n + 1. Answers whether the Move
 // was legal; the caller unmakes it.
-bool makeAndReply(int n, Move& move) {
+bool makeAndReply(EngineRecords& engine, int n, Move& move) {
+    Position& position = engine.position;
+    Search& search = engine.search;
     NodeStack& nodes = search.nodes;
-    makeMove(nodes.level(n), move);
+    makeMove(position, nodes.level(n), move);
     position.sideToMove = otherSide(position.sideToMove);
     nodes.level(n + 1).castlingRights = nodes.records[n].castlingRights;
     search.movesAdded = 0;
-    return !generateMoves(nodes.level(n + 1), 0);
+    return !generateMoves(engine, nodes.level(n + 1), 0);
 }
 
-void unmake(int n, Move& move) {
-    position.sideToMove = otherSide(position.sideToMove);
-    unmakeMove(search.nodes.level(n), move);
+void unmake(EngineRecords& engine, int n, Move& move) {
+    engine.position.sideToMove = otherSide(engine.position.sideToMove);
+    unmakeMove(engine.position, engine.search.nodes.level(n), move);
 }
 
 // Whether the reply's generation would stop at a king capture, answered without generating:
 // an attack on the mover's king by any piece but the king (the attack test), or the two kings
 // side by side. Used for the last Move of a sequence, where no list is needed below it.
-bool replyCapturesKing(SideCode mover) {
+bool replyCapturesKing(const Position& position, SideCode mover) {
     const PieceId king = kingOf(mover);
-    const Square square = entryOf(king).square;
-    return areNeighbours(square, entryOf(kingOf(otherSide(mover))).square) ||
-           isAttacked(square, king);
+    const Square square = position.entryOf(king).square;
+    return areNeighbours(square, position.entryOf(kingOf(otherSide(mover))).square) ||
+           isAttacked(position, square, king);
 }
 
 // For two squares on a rank, a file or a diagonal, the step from the first toward the second,
@@ -53,7 +55,7 @@ constexpr LineTable Lines = [] {
 // Whether the Move cannot leave its own king capturable, seen without making it: the king was
 // not attacked, the Move neither moves the king nor captures en passant, and the square it
 // leaves opens no line from the king to an enemy rook, bishop or queen.
-bool keepsKingSafe(const Move& move, Square king, bool kingAttacked) {
+bool keepsKingSafe(const Position& position, const Move& move, Square king, bool kingAttacked) {
     if (kingAttacked || isKing(move.mover) || kindOf(move) == MoveKind::EnPassant) return false;
     const Square from = fromSquare(move);
     const int step = Lines.step[119 + from - king];
@@ -68,7 +70,7 @@ bool keepsKingSafe(const Move& move, Square king, bool kingAttacked) {
         const PieceId piece = board[square];
         if (piece == 0) continue;
         if (sameSide(piece, move.mover)) return true;
-        const uint8_t type = entryOf(piece).type;
+        const uint8_t type = position.entryOf(piece).type;
         return !(type == Queen ||
                  (diagonal ? type == Bishop : kindOfType(type) == PieceKind::Rook));
     }
@@ -76,31 +78,35 @@ bool keepsKingSafe(const Move& move, Square king, bool kingAttacked) {
 }
 
 // Counts below level n, whose list has been generated, `depth` Moves deep.
-uint64_t countBelow(int n, int depth) {
+uint64_t countBelow(EngineRecords& engine, int n, int depth) {
+    Position& position = engine.position;
+    Search& search = engine.search;
     uint64_t count = 0;
     const SideCode mover = position.sideToMove;
-    const Square king = entryOf(kingOf(mover)).square;
-    const bool kingAttacked = depth == 1 && replyCapturesKing(mover);
-    for (Move& move : listOf(search.nodes.level(n))) {
+    const Square king = position.entryOf(kingOf(mover)).square;
+    const bool kingAttacked = depth == 1 && replyCapturesKing(position, mover);
+    for (Move& move : search.listOf(search.nodes.level(n))) {
         if (depth == 1) {
-            if (keepsKingSafe(move, king, kingAttacked)) {
+            if (keepsKingSafe(position, move, king, kingAttacked)) {
                 ++count;
                 continue;
             }
-            makeMove(search.nodes.level(n), move);
-            count += !replyCapturesKing(mover);
-            unmakeMove(search.nodes.level(n), move);
+            makeMove(position, search.nodes.level(n), move);
+            count += !replyCapturesKing(position, mover);
+            unmakeMove(position, search.nodes.level(n), move);
             continue;
         }
-        if (makeAndReply(n, move)) count += countBelow(n + 1, depth - 1);
-        unmake(n, move);
+        if (makeAndReply(engine, n, move)) count += countBelow(engine, n + 1, depth - 1);
+        unmake(engine, n, move);
     }
     return count;
 }
 
 }  // namespace
 
-bool perftRoot() {
+bool perftRoot(EngineRecords& engine) {
+    Position& position = engine.position;
+    Search& search = engine.search;
     NodeStack& nodes = search.nodes;
     std::memset(&nodes.level(0), 0, sizeof(SearchNode) * (DeepestLevel + 1));
     nodes.level(0).castlingRights = position.gameCastlingRights[0];
@@ -110,21 +116,21 @@ bool perftRoot() {
     position.sideToMove = position.gameSideToMove;
     search.currentMode = Silent;
     search.movesAdded = 0;
-    return !generateMoves(nodes.level(0), 0);
+    return !generateMoves(engine, nodes.level(0), 0);
 }
 
-int64_t perftMove(MoveIndex index, int depth) {
-    Move& move = moveAt(index);
+int64_t perftMove(EngineRecords& engine, MoveIndex index, int depth) {
+    Move& move = engine.search.moveAt(index);
     int64_t count = -1;
-    if (makeAndReply(0, move))
-        count = static_cast<int64_t>(depth == 1 ? 1 : countBelow(1, depth - 1));
-    unmake(0, move);
+    if (makeAndReply(engine, 0, move))
+        count = static_cast<int64_t>(depth == 1 ? 1 : countBelow(engine, 1, depth - 1));
+    unmake(engine, 0, move);
     return count;
 }
 
-uint64_t perft(int depth) {
-    if (!perftRoot()) return 0;
-    return countBelow(0, depth);
+uint64_t perft(EngineRecords& engine, int depth) {
+    if (!perftRoot(engine)) return 0;
+    return countBelow(engine, 0, depth);
 }
 
 }  // namespace tavlo

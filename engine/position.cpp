@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "engine/engine.h"
-#include "engine/engine_state.h"
 
 namespace tavlo {
 
@@ -43,16 +42,17 @@ const MobilityWeights InitialMobilityWeights = {{
     {19, 0}, {19, 0}, {8, 0}, {8, 0}, {4, 0},  {4, 0},  {3, 0},  {3, 0},  {2, 0}, {2, 0},
 }};
 
-Position position = {{}, {}, InitialMobilityWeights, 0, 0, {0, 0}, 0};
-
-void setUpInitialPosition() {
+void Engine::setUpInitialPosition() {
+    Position& position = records_.position;
     std::memset(position.board.squares, 0, sizeof position.board.squares);
     position.pieceList = InitialPieceList;
     for (int id = 0xFC; id >= 0x80; id -= 4)
-        position.board.squares[entryOf(static_cast<PieceId>(id)).square] = static_cast<PieceId>(id);
+        position.board.squares[position.entryOf(static_cast<PieceId>(id)).square] =
+            static_cast<PieceId>(id);
     position.gameCastlingRights[0] = 0;
     position.gameCastlingRights[1] = 0;
     position.epSquare = NoEpSquare;
+    positionPlaced(false);
 }
 
 }  // namespace tavlo

@@ -1,7 +1,6 @@
 #include "engine/search.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "engine/attack.h"
@@ -13,23 +12,20 @@
 
 namespace tavlo {
 
-Search search;
-
 namespace {
-
-ProgressHooks hooks;
-std::atomic<bool> stopRequest{false};
 
 constexpr int16_t MarginStep = 105;
 constexpr int16_t DeepestBound = 32754;  // also the value of a mate seen at the deepest level
 constexpr int16_t MoveLimit = 128;
 
-bool kingAttacked(SideCode side) {
+bool kingAttacked(const Position& position, SideCode side) {
     PieceId king = kingOf(side);
-    return isAttacked(entryOf(king).square, king);
+    return isAttacked(position, position.entryOf(king).square, king);
 }
 
-void setUp(uint8_t mode) {
+void setUp(EngineRecords& engine, uint8_t mode) {
+    Position& position = engine.position;
+    Search& search = engine.search;
     NodeStack& nodes = search.nodes;
     if (!(mode & KeepLists)) {
         std::memset(&search.arena, 0, sizeof search.arena);
@@ -55,20 +51,24 @@ void setUp(uint8_t mode) {
 }
 
 // Whether level n's lists face the static test: from the limit level on, except the deepest.
-bool isStaticallyTested(int n) { return n >= search.limitLevel && n != DeepestLevel; }
+bool isStaticallyTested(const Search& search, int n) {
+    return n >= search.limitLevel && n != DeepestLevel;
+}
 
 // The static test: the list's best static score beats the grandparent's bestScore A by more
 // than the margin, so the node's value is that score.
-bool passesStaticTest(int16_t bestStatic, int16_t A) {
+bool passesStaticTest(const Search& search, int16_t bestStatic, int16_t A) {
     return wrap16(bestStatic - A) > search.margin;
 }
 
 // Whether a Move whose negated score is `negated` is judged by it alone, from the limit level
 // on: when it lies below the grandparent's bestScore A plus the margin.
-bool isJudged(int16_t negated, int16_t A) { return wrap16(negated - A) < search.margin; }
+bool isJudged(const Search& search, int16_t negated, int16_t A) {
+    return wrap16(negated - A) < search.margin;
+}
 
 // Level n's line: its current Move, then the line below it when the Move's child was searched.
-void recordLine(int n, const Move& move, bool searched) {
+void recordLine(Search& search, int n, const Move& move, bool searched) {
     const uint8_t below = searched ? search.lineLength[n + 1] : 0;
     search.lines[n][0] = move;
     std::copy_n(search.lines[n + 1], below, search.lines[n] + 1);
@@ -76,16 +76,21 @@ void recordLine(int n, const Move& move, bool searched) {
 }
 
 // A stopped search leaves at level n: the Moves made at levels n - 1 down to 0 are taken back.
-void unwindFrom(int n) {
+void unwindFrom(EngineRecords& engine, int n) {
+    Position& position = engine.position;
+    Search& search = engine.search;
     for (int level = n - 1; level >= 0; --level) {
         SearchNode& node = search.nodes.level(level);
-        unmakeMove(node, moveAt(node.currentMove));
+        unmakeMove(position, node, search.moveAt(node.currentMove));
     }
     position.sideToMove = position.gameSideToMove;
 }
 
+// The search's steps. Level n's record is N, its parent P and its grandparent G; A is G's
+// bestScore (the parent record's at the root).
 enum class Step {
     Enter,
+    Report,  // the loop leaves for a progress report, and comes back at Generated
     Generated,
     AfterGeneration,
     Next,
@@ -98,94 +103,95 @@ enum class Step {
     Done
 };
 
-// Where the search loop stands when it leaves for a progress report, so that it comes back to
-// the same step: the loop itself then never waits inside, and the browser build need not make
-// it resumable from the middle.
-struct SearchCursor {
+// The search loop's state, with one member function a step: each does its work at level n and
+// answers the step that follows. No recursion: the levels are the node stack's records. Every
+// member is inlined into run(), so that the state stays in registers as plain locals would.
+struct SearchLoop {
+    EngineRecords& engine;
+    Position& position;
+    Search& search;
+    NodeStack& nodes;
     int16_t base[DeepestLevel + 1] = {};  // the base value of each level's generation
-    int n = 0;
-    int16_t r = 0;         // the value being passed up
-    MoveIndex m = NoMove;  // the Move being tried at level n
-    bool made = true;
-    bool staticStop = false;  // the list at level n stopped on the static test
-    Step step = Step::Enter;
-};
-
-// The search loop: named steps over the node stack, no recursion. Level n's record is N, its
-// parent P and its grandparent G; A is G's bestScore. Answers true when the search is done,
-// false when it left to report progress (the cursor holds where to go on). Kept out of its
-// caller, which is the one that waits while the progress shows.
-[[gnu::noinline]] bool runSearchSteps(SearchCursor& cursor) {
-    NodeStack& nodes = search.nodes;
-    // The cursor's state in locals while the loop runs, written back only when it leaves.
-    int16_t base[DeepestLevel + 1];
-    std::memcpy(base, cursor.base, sizeof base);
-    int n = cursor.n;
-    int16_t r = cursor.r;
-    MoveIndex m = cursor.m;
+    int n = 0;                            // the level searched
+    int16_t value = 0;                    // the value being passed up (r)
+    MoveIndex move = NoMove;              // the Move being tried at level n (m)
     // Whether level n's current Move stands on the board. A Move judged by its score alone is
     // never made: making it and taking it back would leave the position, the node's rights and
     // its en-passant square as they were (0 and NoEpSquare both mean none), so taking it back
     // only sets its orderKey, as unmake does.
-    bool made = cursor.made;
-    bool staticStop = cursor.staticStop;
-    Step step = cursor.step;
+    bool made = true;
+    bool staticStop = false;  // level n's list stopped on the static test
 
-    auto takeBack = [&](SearchNode& node, Move& move) {
+    explicit SearchLoop(EngineRecords& records)
+        : engine(records),
+          position(records.position),
+          search(records.search),
+          nodes(records.search.nodes) {}
+
+    [[gnu::always_inline]] SearchNode& node() { return nodes.level(n); }
+    [[gnu::always_inline]] SearchNode& parent() { return nodes.records[n]; }
+    [[gnu::always_inline]] int16_t grandparentBest() const {
+        return nodes.records[n > 0 ? n - 1 : 0].bestScore;
+    }
+
+    // --- What the steps share ------------------------------------------------------------
+
+    [[gnu::always_inline]] void takeBack(SearchNode& N, Move& m) {
         if (made)
-            unmakeMove(node, move);
+            unmakeMove(position, N, m);
         else
-            move.orderKey = -32768;
-    };
+            m.orderKey = -32768;
+    }
 
-    // Tries Move m at level n: judged by its score alone when the static test allows, which sets
-    // r and answers true; otherwise the caller makes it and enters the child.
-    auto judgeByScore = [&](SearchNode& N, int16_t A) {
-        N.currentMove = m;
-        const int16_t negated = wrap16(-moveAt(m).score);
-        if (n < search.limitLevel || !isJudged(negated, A)) return false;
-        r = negated;  // the child is not entered
+    // Tries Move `move` at level n: judged by its score alone when the static test allows,
+    // which sets the value and answers true; otherwise the caller makes it and enters the child.
+    [[gnu::always_inline]] bool judgeByScore(SearchNode& N, int16_t A) {
+        N.currentMove = move;
+        const int16_t negated = wrap16(-search.moveAt(move).score);
+        if (n < search.limitLevel || !isJudged(search, negated, A)) return false;
+        value = negated;  // the child is not entered
         made = false;
         return true;
-    };
+    }
 
-    auto enterChild = [&](SearchNode& N, SearchNode& P) {
-        base[n + 1] = wrap16(-makeMove(N, moveAt(m)));
+    [[gnu::always_inline]] void enterChild(SearchNode& N, SearchNode& P) {
+        base[n + 1] = wrap16(-makeMove(position, N, search.moveAt(move)));
         if (search.stoppable && ++search.madeCount >= search.madeLimit) search.stopped = true;
         search.margin = wrap16(search.margin + search.marginStep);
         nodes.level(n + 1).castlingRights = P.castlingRights;
         ++n;
-    };
+    }
 
-    // The value r of level n's current Move is passed back: averaged into its searchValue, and
+    // The value of level n's current Move is passed back: averaged into its searchValue, and
     // either a cutoff (answers true, the Move still on the board) or the Move is taken back.
-    auto passBack = [&](SearchNode& N, SearchNode& P) {
-        Move& move = moveAt(N.currentMove);
-        move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + r) >> 1);
-        if (r <= P.bestScore) return true;
-        if (wrap16(-r) > N.bestScore) {
-            N.bestScore = wrap16(-r);
+    [[gnu::always_inline]] bool passBack(SearchNode& N, SearchNode& P) {
+        Move& m = search.moveAt(N.currentMove);
+        m.searchValue = static_cast<int16_t>(wrap16(m.searchValue + value) >> 1);
+        if (value <= P.bestScore) return true;
+        if (wrap16(-value) > N.bestScore) {
+            N.bestScore = wrap16(-value);
             N.bestMove = N.currentMove;
             // A Move judged by its score alone is not known to be legal: the line ends above it.
             if (made)
-                recordLine(n, move, true);
+                recordLine(search, n, m, true);
             else
                 search.lineLength[n] = 0;
         }
-        takeBack(N, move);
+        takeBack(N, m);
         return false;
-    };
+    }
 
-    // Takes the Moves the sorted order would hand out next at level n, as long as each is judged
-    // by its score and passes back without a cutoff, in one scan of the list: each averages its
-    // value into its searchValue, may raise the node's bestScore and is taken back. Sets m to
-    // the Move after them, the first in the order (largest key, the later on ties) that is made
-    // or cuts off, or NoMove when none is left. Answers false, having changed nothing, where the
-    // sorted order must be used: where no Move is judged, where the move limit could end the
-    // run, or where a Move other than the first tried has the key -32768.
-    auto takeJudgedRun = [&](SearchNode& N, SearchNode& P, int16_t A) {
+    // Takes the Moves the sorted order would hand out next at level n, as long as each is
+    // judged by its score and passes back without a cutoff, in one scan of the list: each
+    // averages its value into its searchValue, may raise the node's bestScore and is taken
+    // back. Sets `move` to the Move after them, the first in the order (largest key, the later
+    // on ties) that is made or cuts off, or NoMove when none is left. Answers false, having
+    // changed nothing, where the sorted order must be used: where no Move is judged, where the
+    // move limit could end the run, or where a Move other than the first tried has the key
+    // -32768.
+    [[gnu::always_inline]] bool takeJudgedRun(SearchNode& N, SearchNode& P, int16_t A) {
         if (n == 0 || n < search.limitLevel || N.moveCount > N.moveLimit) return false;
-        const std::span<Move> list = listOf(N);
+        const std::span<Move> list = search.listOf(N);
         const int32_t first = static_cast<int32_t>(list.data() - search.arena.records);
         auto rank = [&](size_t i) {
             return int32_t{list[i].orderKey} * 65536 + first + int32_t(i);
@@ -198,23 +204,24 @@ struct SearchCursor {
                 continue;
             }
             const int16_t negated = wrap16(-list[i].score);
-            if (!isJudged(negated, A) || negated <= P.bestScore) stop = std::max(stop, rank(i));
+            if (!isJudged(search, negated, A) || negated <= P.bestScore)
+                stop = std::max(stop, rank(i));
         }
         if (tried != 1) return false;
         int16_t runBest = -32768;  // the best value the run passes back, and its rank
         int32_t runBestRank = INT32_MIN;
         int picks = 0;
         for (size_t i = 0; i < list.size(); ++i) {
-            Move& move = list[i];
-            if (move.orderKey == -32768 || rank(i) <= stop) continue;
-            const int16_t value = wrap16(-move.score);
-            move.searchValue = static_cast<int16_t>(wrap16(move.searchValue + value) >> 1);
-            const int16_t back = wrap16(-value);
+            Move& m = list[i];
+            if (m.orderKey == -32768 || rank(i) <= stop) continue;
+            const int16_t judged = wrap16(-m.score);
+            m.searchValue = static_cast<int16_t>(wrap16(m.searchValue + judged) >> 1);
+            const int16_t back = wrap16(-judged);
             if (picks == 0 || back > runBest || (back == runBest && rank(i) > runBestRank)) {
                 runBest = back;
                 runBestRank = rank(i);
             }
-            move.orderKey = -32768;
+            m.orderKey = -32768;
             ++picks;
         }
         if (picks > 0 && runBest > N.bestScore) {
@@ -223,285 +230,286 @@ struct SearchCursor {
             search.lineLength[n] = 0;
         }
         N.movesLeft = wrap16(N.movesLeft - picks - 1);  // the run's picks and the next one
-        m = N.movesLeft < 0 || stop == INT32_MIN ? NoMove : static_cast<MoveIndex>(stop & 0xFFFF);
+        move =
+            N.movesLeft < 0 || stop == INT32_MIN ? NoMove : static_cast<MoveIndex>(stop & 0xFFFF);
         return true;
-    };
+    }
 
-    // Up one level after a cutoff below: that level's Move is averaged with -r and taken back.
-    auto leaveAfterCutoff = [&] {
+    // Up one level after a cutoff below: that level's Move is averaged with -value and taken
+    // back.
+    [[gnu::always_inline]] void leaveAfterCutoff() {
         position.sideToMove = otherSide(position.sideToMove);
         search.mateCounter = wrap16(search.mateCounter + 1);
         --n;
         SearchNode& up = nodes.level(n);
-        Move& q = moveAt(up.currentMove);
-        q.searchValue = static_cast<int16_t>(wrap16(q.searchValue - r) >> 1);
-        unmakeMove(up, q);
-    };
+        Move& q = search.moveAt(up.currentMove);
+        q.searchValue = static_cast<int16_t>(wrap16(q.searchValue - value) >> 1);
+        unmakeMove(position, up, q);
+    }
 
-    for (;;) {
-        SearchNode& N = nodes.level(n);
-        SearchNode& P = nodes.records[n];
-        const int16_t A = nodes.records[n > 0 ? n - 1 : 0].bestScore;
+    // --- The steps -------------------------------------------------------------------------
 
-        switch (step) {
-            case Step::Enter: {
-                search.moveOrder[n].reset();
-                search.lineLength[n] = 0;
-                search.movesAdded = 0;
-                N.killerMove = NoMove;
-                N.mobilityTerm = 0;
-                N.captureSum = 0;
-                N.destinationSum = 0;
-                N.moveLimit = MoveLimit;
-                N.bestStatic = -32768;
-                N.bestScore = -32768;
-                N.bestStaticMove = NoMove;
-                position.sideToMove = otherSide(position.sideToMove);
-                search.mateCounter = wrap16(search.mateCounter - 1);
-                // A list expected to stop on the static test, as the last one at this level did,
-                // is first only summarised: when it does stop, nothing reads its Moves.
-                bool kingCaptured = false;
-                staticStop = false;
-                if (isStaticallyTested(n) && search.staticStopLast[n]) {
-                    const ListSummary summary = summarizeMoves(N, base[n]);
-                    kingCaptured = summary.kingCaptured;
-                    staticStop = !kingCaptured && passesStaticTest(summary.bestStatic, A);
-                    if (staticStop) {
-                        N.bestStatic = summary.bestStatic;
-                        N.moveCount = summary.moveCount;
-                        N.legalCount = summary.moveCount;
-                        search.movesAdded = summary.moveCount;
-                        countGenerated(summary.moveCount);
-                    }
-                }
-                if (!kingCaptured && !staticStop) kingCaptured = generateMoves(N, base[n]);
-                if (kingCaptured) {
-                    // The Move that led here left a king capturable.
-                    P.legalCount = static_cast<uint16_t>(P.legalCount - 1);
-                    if (n == 1) search.illegalAtRoot[P.currentMove - FirstMove] = true;
-                    r = search.mateCounter;
-                    step = Step::Return;
-                    break;
-                }
-                if (search.progressDue) {
-                    std::memcpy(cursor.base, base, sizeof base);
-                    cursor.n = n;
-                    cursor.r = r;
-                    cursor.m = m;
-                    cursor.made = made;
-                    cursor.staticStop = staticStop;
-                    cursor.step = Step::Generated;
-                    return false;
-                }
+    // A new node: its record reset and its list generated (or only summarised).
+    [[gnu::always_inline]] Step enter() {
+        SearchNode& N = node();
+        SearchNode& P = parent();
+        const int16_t A = grandparentBest();
+        search.moveOrder[n].reset();
+        search.lineLength[n] = 0;
+        search.movesAdded = 0;
+        N.killerMove = NoMove;
+        N.mobilityTerm = 0;
+        N.captureSum = 0;
+        N.destinationSum = 0;
+        N.moveLimit = MoveLimit;
+        N.bestStatic = -32768;
+        N.bestScore = -32768;
+        N.bestStaticMove = NoMove;
+        position.sideToMove = otherSide(position.sideToMove);
+        search.mateCounter = wrap16(search.mateCounter - 1);
+        // A list expected to stop on the static test, as the last one at this level did, is
+        // first only summarised: when it does stop, nothing reads its Moves.
+        bool kingCaptured = false;
+        staticStop = false;
+        if (isStaticallyTested(search, n) && search.staticStopLast[n]) {
+            const ListSummary summary = summarizeMoves(engine, N, base[n]);
+            kingCaptured = summary.kingCaptured;
+            staticStop = !kingCaptured && passesStaticTest(search, summary.bestStatic, A);
+            if (staticStop) {
+                N.bestStatic = summary.bestStatic;
+                N.moveCount = summary.moveCount;
+                N.legalCount = summary.moveCount;
+                search.movesAdded = summary.moveCount;
+                countGenerated(engine, summary.moveCount);
             }
-                [[fallthrough]];
+        }
+        if (!kingCaptured && !staticStop) kingCaptured = generateMoves(engine, N, base[n]);
+        if (kingCaptured) {
+            // The Move that led here left a king capturable.
+            P.legalCount = static_cast<uint16_t>(P.legalCount - 1);
+            if (n == 1) search.illegalAtRoot[P.currentMove - FirstMove] = true;
+            value = search.mateCounter;
+            return Step::Return;
+        }
+        return search.progressDue ? Step::Report : generated();
+    }
 
-            case Step::Generated:
-                if (search.stopped) {
-                    unwindFrom(n);
-                    return true;
-                }
-                if (staticStop) {
-                    r = N.bestStatic;
-                    step = Step::Return;
-                    break;
-                }
-                [[fallthrough]];
+    // A list generated (or summarised): the search stops, or the list's value passes up, or its
+    // Moves are tried.
+    [[gnu::always_inline]] Step generated() {
+        if (search.stopped) {
+            unwindFrom(engine, n);
+            return Step::Done;
+        }
+        if (staticStop) {
+            value = node().bestStatic;
+            return Step::Return;
+        }
+        return afterGeneration();
+    }
 
-            case Step::AfterGeneration: {
-                int16_t k = static_cast<int16_t>(N.moveCount);
-                if (n > 0 && k >= N.moveLimit) k = N.moveLimit;
-                N.movesLeft = k;
-                completeMobilityTerm(N);
-                if (isStaticallyTested(n))
-                    search.staticStopLast[n] = passesStaticTest(N.bestStatic, A);
-                if (n == DeepestLevel) {
-                    step = Step::Deepest;
-                } else if (isStaticallyTested(n) && search.staticStopLast[n]) {
-                    r = N.bestStatic;  // static stop
-                    step = Step::Return;
-                } else if (N.moveCount == 0) {
-                    step = Step::Exhausted;
-                } else {
-                    m = N.killerMove != NoMove ? N.killerMove : N.bestStaticMove;
-                    N.movesLeft = wrap16(N.movesLeft - 1);
-                    step = Step::Try;
-                }
-                break;
+    // The node's Moves counted, its mobility completed and the static test applied; then the
+    // first Move, the killer or the best static one.
+    [[gnu::always_inline]] Step afterGeneration() {
+        SearchNode& N = node();
+        const int16_t A = grandparentBest();
+        int16_t k = static_cast<int16_t>(N.moveCount);
+        if (n > 0 && k >= N.moveLimit) k = N.moveLimit;
+        N.movesLeft = k;
+        completeMobilityTerm(N);
+        if (isStaticallyTested(search, n))
+            search.staticStopLast[n] = passesStaticTest(search, N.bestStatic, A);
+        if (n == DeepestLevel) return Step::Deepest;
+        if (isStaticallyTested(search, n) && search.staticStopLast[n]) {
+            value = N.bestStatic;  // static stop
+            return Step::Return;
+        }
+        if (N.moveCount == 0) return Step::Exhausted;
+        move = N.killerMove != NoMove ? N.killerMove : N.bestStaticMove;
+        N.movesLeft = wrap16(N.movesLeft - 1);
+        return Step::Try;
+    }
+
+    // The node's next Moves in selectBest's order, kept in moveOrder. A run of Moves judged by
+    // their score alone is taken here, without a step for each.
+    [[gnu::always_inline]] Step next() {
+        SearchNode& N = node();
+        SearchNode& P = parent();
+        const int16_t A = grandparentBest();
+        for (;;) {
+            // The first Next may take a judged run in one scan; later Moves are sorted.
+            MoveOrder& order = search.moveOrder[n];
+            const bool scanned = !order.runDone && takeJudgedRun(N, P, A);
+            order.runDone = true;
+            if (!scanned) move = order.next(search, N);
+            if (move == NoMove) return Step::Exhausted;
+            if (!judgeByScore(N, A)) {
+                enterChild(N, P);
+                return Step::Enter;
             }
-
-            case Step::Next:
-                // The node's next Moves in selectBest's order, kept in moveOrder. A run of Moves
-                // judged by their score alone is taken here, without a step for each.
-                for (;;) {
-                    // The first Next may take a judged run in one scan; later Moves are sorted.
-                    MoveOrder& order = search.moveOrder[n];
-                    const bool scanned = !order.runDone && takeJudgedRun(N, P, A);
-                    order.runDone = true;
-                    if (!scanned) m = order.next(N);
-                    if (m == NoMove) {
-                        step = Step::Exhausted;
-                        break;
-                    }
-                    if (!judgeByScore(N, A)) {
-                        enterChild(N, P);
-                        step = Step::Enter;
-                        break;
-                    }
-                    if (passBack(N, P)) {
-                        step = Step::Cutoff;
-                        break;
-                    }
-                }
-                break;
-
-            case Step::Try:
-                if (judgeByScore(N, A)) {
-                    step = Step::Back;
-                } else {
-                    enterChild(N, P);
-                    step = Step::Enter;
-                }
-                break;
-
-            case Step::Exhausted:
-                search.triedTotal += N.moveCount + 1u;
-                search.margin = wrap16(search.margin - search.marginStep);
-                N.legalCount &= 0xFF;
-                if (N.legalCount == 0) {
-                    search.lineLength[n] = 0;  // its Moves are all illegal
-                    r = kingAttacked(position.sideToMove) ? wrap16(-search.mateCounter)
-                                                          : search.drawScore;
-                } else {
-                    r = N.bestScore;
-                }
-                step = Step::Return;
-                break;
-
-            case Step::Return:
-                if (n == 0) {
-                    step = Step::Done;
-                    break;
-                }
-                position.sideToMove = otherSide(position.sideToMove);
-                search.mateCounter = wrap16(search.mateCounter + 1);
-                --n;
-                made = true;
-                step = Step::Back;
-                break;
-
-            case Step::Back: step = passBack(N, P) ? Step::Cutoff : Step::Next; break;
-
-            case Step::Cutoff: {
-                // The reply refutes P's Move: the rest of this level is not tried.
-                Move& move = moveAt(N.currentMove);
-                P.killer[0] = move.to;
-                P.killer[1] = move.from;
-                takeBack(N, move);
-                if (n == 0) {
-                    step = Step::Done;  // only a child's -32768 cuts at the root
-                    break;
-                }
-                leaveAfterCutoff();
-                step = Step::Next;
-                break;
-            }
-
-            case Step::Deepest: {
-                // Level 12 is judged off its list. A value reaching the bound leaves it as a
-                // cutoff, but without a killer: nothing was made here.
-                int16_t bound = wrap16(-P.bestScore);
-                if (bound == -32768) bound = DeepestBound;
-                int16_t largest = DeepestBound;
-                int16_t best = -32768;
-                bool cut = false;
-                const std::span<Move> list = listOf(N);
-                for (int i = 0; i < N.movesLeft && i < static_cast<int>(list.size()); ++i) {
-                    const int16_t v = wrap16(N.mobilityTerm + list[i].score);
-                    if (v >= bound) {
-                        r = v;
-                        cut = true;
-                        break;
-                    }
-                    if (v > best) best = largest = v;
-                }
-                if (cut) {
-                    leaveAfterCutoff();
-                    step = Step::Next;
-                } else {
-                    r = largest;
-                    step = Step::Return;
-                }
-                break;
-            }
-
-            case Step::Done: return true;
+            if (passBack(N, P)) return Step::Cutoff;
         }
     }
-}
 
-void searchFromRoot(bool keepLists) {
-    SearchCursor cursor;
-    if (keepLists) {
-        search.moveOrder[0].reset();  // the caller has re-keyed the root list
-        position.sideToMove = otherSide(position.sideToMove);
-        cursor.step = Step::AfterGeneration;
+    // The node's first Move: judged by its score, or made and its child entered.
+    [[gnu::always_inline]] Step tryFirst() {
+        SearchNode& N = node();
+        if (judgeByScore(N, grandparentBest())) return Step::Back;
+        enterChild(N, parent());
+        return Step::Enter;
     }
-    while (!runSearchSteps(cursor)) {
-        search.progressDue = false;
-        hooks.progressReached();
+
+    // Every Move tried: the node's value is its best, or mate or a draw when no Move was legal.
+    [[gnu::always_inline]] Step exhausted() {
+        SearchNode& N = node();
+        search.triedTotal += N.moveCount + 1u;
+        search.margin = wrap16(search.margin - search.marginStep);
+        N.legalCount &= 0xFF;
+        if (N.legalCount == 0) {
+            search.lineLength[n] = 0;  // its Moves are all illegal
+            value = kingAttacked(position, position.sideToMove) ? wrap16(-search.mateCounter)
+                                                                : search.drawScore;
+        } else {
+            value = N.bestScore;
+        }
+        return Step::Return;
+    }
+
+    // Up one level with the value, to the Move that led here.
+    [[gnu::always_inline]] Step returnUp() {
+        if (n == 0) return Step::Done;
+        position.sideToMove = otherSide(position.sideToMove);
+        search.mateCounter = wrap16(search.mateCounter + 1);
+        --n;
+        made = true;
+        return Step::Back;
+    }
+
+    [[gnu::always_inline]] Step back() {
+        return passBack(node(), parent()) ? Step::Cutoff : Step::Next;
+    }
+
+    // The reply refutes P's Move: the rest of this level is not tried.
+    [[gnu::always_inline]] Step cutoff() {
+        SearchNode& N = node();
+        SearchNode& P = parent();
+        Move& m = search.moveAt(N.currentMove);
+        P.killer[0] = m.to;
+        P.killer[1] = m.from;
+        takeBack(N, m);
+        if (n == 0) return Step::Done;  // only a child's -32768 cuts at the root
+        leaveAfterCutoff();
+        return Step::Next;
+    }
+
+    // Level 12 is judged off its list. A value reaching the bound leaves it as a cutoff, but
+    // without a killer: nothing was made here.
+    [[gnu::always_inline]] Step deepest() {
+        SearchNode& N = node();
+        int16_t bound = wrap16(-parent().bestScore);
+        if (bound == -32768) bound = DeepestBound;
+        int16_t largest = DeepestBound;
+        int16_t best = -32768;
+        const std::span<Move> list = search.listOf(N);
+        for (int i = 0; i < N.movesLeft && i < static_cast<int>(list.size()); ++i) {
+            const int16_t v = wrap16(N.mobilityTerm + list[i].score);
+            if (v >= bound) {
+                value = v;
+                leaveAfterCutoff();
+                return Step::Next;
+            }
+            if (v > best) best = largest = v;
+        }
+        value = largest;
+        return Step::Return;
+    }
+
+    // Runs the steps from `step` until the search is done (answers Done) or a progress report
+    // is due (answers the step to come back to). Never inlined: its caller is the one that runs
+    // the progress hook, so the browser build need not make the loop resumable from inside.
+    [[gnu::noinline]] Step run(Step step) {
+        for (;;) {
+            switch (step) {
+                case Step::Enter: step = enter(); break;
+                case Step::Report: return Step::Generated;
+                case Step::Generated: step = generated(); break;
+                case Step::AfterGeneration: step = afterGeneration(); break;
+                case Step::Next: step = next(); break;
+                case Step::Try: step = tryFirst(); break;
+                case Step::Exhausted: step = exhausted(); break;
+                case Step::Return: step = returnUp(); break;
+                case Step::Back: step = back(); break;
+                case Step::Cutoff: step = cutoff(); break;
+                case Step::Deepest: step = deepest(); break;
+                case Step::Done: return Step::Done;
+            }
+        }
+    }
+};
+
+// The search from the root: a fresh root generated, or, with `keepLists`, the root list the
+// caller has re-keyed searched again.
+void searchFromRoot(EngineRecords& engine, bool keepLists) {
+    SearchLoop loop(engine);
+    Step step = Step::Enter;
+    if (keepLists) {
+        engine.search.moveOrder[0].reset();
+        engine.position.sideToMove = otherSide(engine.position.sideToMove);
+        step = Step::AfterGeneration;
+    }
+    while ((step = loop.run(step)) != Step::Done) {
+        engine.search.progressDue = false;
+        engine.hooks.progressReached();
     }
 }
 
 }  // namespace
 
-void countGenerated(uint16_t count) {
+void countGenerated(EngineRecords& engine, uint16_t count) {
+    Search& search = engine.search;
     const uint32_t before = search.generatedTotal;
     search.generatedTotal += count;
     search.generatedCount += count;
     const uint32_t high = search.generatedTotal >> 16;
     if (high == (before >> 16)) return;
-    if (search.stoppable && stopRequest.load(std::memory_order_relaxed)) search.stopped = true;
+    if (search.stoppable && engine.stopRequest.load(std::memory_order_relaxed))
+        search.stopped = true;
     // The search loop reports it as soon as the generation is done.
-    if ((high & 7) == 0 && !(search.currentMode & Silent) && hooks.progressReached)
+    if ((high & 7) == 0 && !(search.currentMode & Silent) && engine.hooks.progressReached)
         search.progressDue = true;
 }
 
-bool runEngine(uint8_t mode, Move* move) {
-    if (hooks.engineCallStarted) hooks.engineCallStarted();
+bool runEngine(EngineRecords& engine, uint8_t mode, Move* move) {
+    Position& position = engine.position;
+    Search& search = engine.search;
+    if (engine.hooks.engineCallStarted) engine.hooks.engineCallStarted();
     search.currentMode = mode;
-    if (mode & CheckTest) return kingAttacked(position.sideToMove);
+    if (mode & CheckTest) return kingAttacked(position, position.sideToMove);
     if (mode & PlayMove) {
-        makeMove(rootNode(), *move);
+        makeMove(position, search.rootNode(), *move);
         return false;
     }
-    setUp(mode);
-    searchFromRoot((mode & KeepLists) != 0);
+    setUp(engine, mode);
+    searchFromRoot(engine, (mode & KeepLists) != 0);
     if (search.stoppable) {
         search.rootLineLength = search.lineLength[0];
         std::copy_n(search.lines[0], search.lineLength[0], search.rootLine);
-        search.rootLineScore = rootNode().bestScore;
+        search.rootLineScore = search.rootNode().bestScore;
         // Taken and taken back, and not the one the stop interrupted.
-        const SearchNode& root = rootNode();
-        const std::span<Move> list = listOf(root);
+        const SearchNode& root = search.rootNode();
+        const std::span<Move> list = search.listOf(root);
         for (size_t i = 0; i < list.size(); ++i) {
             const MoveIndex index = static_cast<MoveIndex>(list.data() - search.arena.records + i);
             search.searchedAtRoot[i] =
                 search.stopped && list[i].orderKey == -32768 && index != root.currentMove;
         }
     }
-    return rootNode().legalCount == 0;
+    return search.rootNode().legalCount == 0;
 }
 
-bool isIllegalAtRoot(MoveIndex index) {
+bool isIllegalAtRoot(const Search& search, MoveIndex index) {
     const int offset = index - search.nodes.parentRecord().listEnd;
     return offset >= 0 && offset < MaxMovesPerList && search.illegalAtRoot[offset];
 }
-
-void installProgressHooks(ProgressHooks installed) { hooks = installed; }
-
-void requestStop() { stopRequest.store(true, std::memory_order_relaxed); }
-
-void clearStop() { stopRequest.store(false, std::memory_order_relaxed); }
 
 }  // namespace tavlo

@@ -1,14 +1,13 @@
 // The search's whole state: one SearchNode per level in the NodeStack, the move arena and
-// the engine variables. All of it is one static record, kept in place between engine calls
-// so that the play loop can read the root node and its list.
+// the engine variables. An engine keeps it in place between its calls, so that the play loop
+// can read the root node and its list.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <span>
 
-#include "engine/engine.h"
-#include "engine/engine_state.h"
+#include "engine/engine_values.h"
 #include "engine/move.h"
 #include "engine/move_order.h"
 
@@ -49,6 +48,8 @@ struct NodeStack {
     SearchNode records[DeepestLevel + 2] = {InitialParentRecord};
     SearchNode& parentRecord() { return records[0]; }
     SearchNode& level(int n) { return records[n + 1]; }
+    const SearchNode& parentRecord() const { return records[0]; }
+    const SearchNode& level(int n) const { return records[n + 1]; }
 };
 
 struct Search {
@@ -85,24 +86,24 @@ struct Search {
     int16_t rootLineScore = 0;
     // The root Moves (by offset in the root list) a stopped full search had searched in full.
     bool searchedAtRoot[MaxMovesPerList] = {};
+
+    Move& moveAt(MoveIndex index) { return arena.records[index]; }
+    const Move& moveAt(MoveIndex index) const { return arena.records[index]; }
+    SearchNode& rootNode() { return nodes.level(0); }
+    const SearchNode& rootNode() const { return nodes.level(0); }
+
+    // The Moves of a node's list: from its parent's listEnd to its own. `node` must be a record
+    // of nodes below the parent record. A list that generation left unfinished at a king
+    // capture (its end below its start) holds no Moves.
+    std::span<Move> listOf(const SearchNode& node) {
+        const SearchNode& parent = (&node)[-1];
+        const MoveIndex end = std::max(node.listEnd, parent.listEnd);
+        return {&arena.records[parent.listEnd], static_cast<size_t>(end - parent.listEnd)};
+    }
 };
-
-extern Search search;
-
-inline Move& moveAt(MoveIndex index) { return search.arena.records[index]; }
-inline SearchNode& rootNode() { return search.nodes.level(0); }
-
-// The Moves of a node's list: from its parent's listEnd to its own. `node` must be a record
-// of search.nodes below the parent record. A list that generation left unfinished at a king
-// capture (its end below its start) holds no Moves.
-inline std::span<Move> listOf(const SearchNode& node) {
-    const SearchNode& parent = (&node)[-1];
-    const MoveIndex end = std::max(node.listEnd, parent.listEnd);
-    return {&search.arena.records[parent.listEnd], static_cast<size_t>(end - parent.listEnd)};
-}
 
 // Selects the node's untried Move with the largest orderKey (the later on ties); counts
 // movesLeft down first and answers NoMove when it falls below 0.
-MoveIndex selectBest(SearchNode& node);
+MoveIndex selectBest(Search& search, SearchNode& node);
 
 }  // namespace tavlo

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/engine_records.h"
+
 namespace tavlo {
 
-void countGenerated(uint16_t count);
+void countGenerated(EngineRecords& engine, uint16_t count);
 
 }  // namespace tavlo

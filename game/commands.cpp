@@ -35,10 +35,11 @@ void continueMoveNumbers() {
     uint16_t number = 0;
     for (uint16_t i = 0; i < h.historyPos; ++i)
         if (sideOf(h.records[i].mover) == WhiteToMove) ++number;
-    const SideCode firstMover = h.historyPos > 0 ? sideOf(h.records[0].mover) : gameSideToMove();
+    const SideCode firstMover =
+        h.historyPos > 0 ? sideOf(h.records[0].mover) : game.engine.gameSideToMove();
     if (firstMover == BlackToMove) ++number;
     game.play.moveNumber = number;
-    if (gameSideToMove() == BlackToMove) {
+    if (game.engine.gameSideToMove() == BlackToMove) {
         beginMovePair(number);
         recordPairStart();
     }
@@ -47,7 +48,7 @@ void continueMoveNumbers() {
 // The game after a load, or as it was after a refused one (en-passant square included).
 void showLoadedGame(bool loaded) {
     if (loaded) continueMoveNumbers();
-    listMoves();
+    game.engine.listMoves();
     game.play.playFlags = EngineHold;
     platform::hidePointer();
     showBoard();
@@ -76,7 +77,7 @@ PlayStep takeBack() {
         return PlayStep::Input;
     }
     const Move& r = h.records[--h.historyPos];
-    takeBackGameMove(r);
+    game.engine.takeBackGameMove(r);
     if (sideOf(r.mover) == WhiteToMove) --game.play.moveNumber;
     game.play.playFlags = EngineHold;
     return PlayStep::NextTurn;
@@ -87,8 +88,8 @@ PlayStep replayMove() {
     // The record must be a legal Move of the position (after a load the en-passant square that
     // an en-passant capture needs is gone).
     const MoveIndex index =
-        h.historyPos < h.historyEnd ? findRootMove(h.records[h.historyPos]) : NoMove;
-    if (index == NoMove || !isLegalRootMove(index)) {
+        h.historyPos < h.historyEnd ? game.engine.findRootMove(h.records[h.historyPos]) : NoMove;
+    if (index == NoMove || !game.engine.isLegalRootMove(index)) {
         showScreen();
         errorSound();
         return PlayStep::Input;
@@ -102,33 +103,34 @@ PlayStep listRootMoves() {
     RootOrder listingOrder;  // the root Moves in the listing's order
     showScreen();
     tickSound();
-    searchAtLevel(ListingLevel);
+    game.engine.searchAtLevel(ListingLevel);
 
     // The listing writes into the move line and shows moves; the game's line comes back after.
     const MoveLine line = game.moveLine;
     const uint16_t moveNumber = game.play.moveNumber;
     for (int pass = 0; pass < 2; ++pass) {
-        const SearchResult result = searchAgain();
-        if (result.bestMove != NoMove) showMoveLine(rootMove(result.bestMove));
+        const SearchResult result = game.engine.searchAgain();
+        if (result.bestMove != NoMove) showMoveLine(game.engine.rootMove(result.bestMove));
         showScreen();
         tickSound();
     }
     errorSound();  // the listing begins
 
     // The legal root Moves, best first by the last search's values.
-    orderRootMoves(listingOrder);
+    game.engine.orderRootMoves(listingOrder);
     const uint16_t offset =
-        gameSideToMove() == WhiteToMove ? MoveLineWhiteOffset : MoveLineBlackOffset;
+        game.engine.gameSideToMove() == WhiteToMove ? MoveLineWhiteOffset : MoveLineBlackOffset;
     for (uint16_t i = 0; i < listingOrder.count; ++i) {
         const MoveIndex index = listingOrder.indices[i];
-        previewRootMove(index);
+        game.engine.previewRootMove(index);
         formatDigits(game.moveLine.text + MoveLineNumberOffset,
                      static_cast<uint16_t>(listingOrder.count - i), 3);
-        std::memcpy(game.moveLine.text + offset, moveText(rootMove(index)).text, sizeof(MoveText));
+        std::memcpy(game.moveLine.text + offset, moveText(game.engine.rootMove(index)).text,
+                    sizeof(MoveText));
         drawMoveLine();
         redrawBoard();
         waitForKey();
-        endPreview(index);
+        game.engine.endPreview(index);
         redrawBoard();
         showScreen();
         clickSound();
@@ -141,7 +143,7 @@ PlayStep listRootMoves() {
     game.moveLine = line;
     game.play.moveNumber = moveNumber;
     // The root list as the user's clicks expect it: the two-ply listing of the side to move.
-    listMoves();
+    game.engine.listMoves();
     return PlayStep::Input;
 }
 
@@ -170,10 +172,12 @@ PlayStep handleKey(uint16_t code) {
         case 'U': game.flags.secondFlagByte ^= 0x07; return PlayStep::Input;
         case 'D': game.flags.firstFlagByte ^= 0x80; return PlayStep::Input;
         case '+':
-            if (searchLevel() + 1 <= MaxSearchLevel) setSearchLevel(searchLevel() + 1);
+            if (game.engine.searchLevel() + 1 <= MaxSearchLevel)
+                game.engine.setSearchLevel(game.engine.searchLevel() + 1);
             return PlayStep::Input;
         case '-':
-            if (searchLevel() - 1 >= MinSearchLevel) setSearchLevel(searchLevel() - 1);
+            if (game.engine.searchLevel() - 1 >= MinSearchLevel)
+                game.engine.setSearchLevel(game.engine.searchLevel() - 1);
             return PlayStep::Input;
         default:  // lower-case letters, keys without a character code, anything else
             showScreen();

@@ -1,7 +1,8 @@
-// The game's one record: the history, the play state, the command flags and the move line.
-// Each part of game/ keeps its state here, behind its own operations.
+// The game's one record: the engine it plays with, the history, the play state, the command
+// flags and the move line. Each part of game/ keeps its state here, behind its own operations.
 #pragma once
 
+#include "engine/engine.h"
 #include "game/command_flags.h"
 #include "game/game_history.h"
 #include "game/notation.h"
@@ -10,6 +11,7 @@
 namespace tavlo {
 
 struct Game {
+    Engine engine;  // the one engine of the program, reached only through its door
     GameHistory history;
     PlayState play;
     CommandFlags flags;            // 0 at program start, kept across games
@@ -19,7 +21,7 @@ struct Game {
 };
 extern Game game;
 
-// The record as the program starts.
+// The record as the program starts, the engine reset with it.
 void resetGame();
 
 }  // namespace tavlo

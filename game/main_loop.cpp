@@ -31,7 +31,6 @@ void prepareMouse() {
 }  // namespace
 
 void resetProgram() {
-    resetEngine();
     resetGame();
     resetDisplay();
 }
@@ -39,7 +38,7 @@ void resetProgram() {
 void setUpNewGame() {
     setTextColours(StandardTextColours);
     clearScreen(8, 3);
-    setUpInitialPosition();
+    game.engine.setUpInitialPosition();
     invalidateBoard();
     showScreen();  // the cleared screen, while the failures sound
     for (uint16_t failures = loadImages(); failures > 0; --failures) errorSound();
@@ -60,7 +59,7 @@ void startNewGame() {
 
 int mainLoop(const char* keptGame) {
     // The engine's progress drives the thinking indicator and the clock, and lets a quit in.
-    installProgressHooks({resetSpinner, thinkingProgress});
+    game.engine.installProgressHooks({resetSpinner, thinkingProgress});
     for (;;) {
         startNewGame();
         const bool restartWanted = playLoop(keptGame);

@@ -21,23 +21,26 @@ constexpr char letterOf(uint8_t type) { return PieceLetters[type / 4 < 11 ? type
 MoveText moveText(const Move& move) {
     MoveText t;
     std::memcpy(t.text, "         \0\0\0", 12);
-    t.text[0] = letterOf(pieceType(move.mover));
-    const SquareName from = squareName(move.from);
-    const SquareName to = squareName(move.to);
+    t.text[0] = letterOf(game.engine.pieceType(move.mover));
+    const SquareName from = squareName(fromSquare(move));
+    const SquareName to = squareName(toSquare(move));
     t.text[1] = from.chars[0];
     t.text[2] = from.chars[1];
     t.text[3] = '-';
     t.text[4] = to.chars[0];
     t.text[5] = to.chars[1];
-    if (move.from & SquareFlagHigh) {
-        if (move.from & SquareFlagLow) {  // castling
+    switch (kindOf(move)) {
+        case MoveKind::CastleKingSide:
+        case MoveKind::CastleQueenSide:
             std::memcpy(t.text + 1, "OO   ", 5);
-            if (move.to & SquareFlagLow) t.text[3] = 'O';
-        } else if (move.to & SquareFlagLow) {  // promotion: the entry already holds the new type
+            if (kindOf(move) == MoveKind::CastleQueenSide) t.text[3] = 'O';
+            break;
+        case MoveKind::Promotion:  // the entry already holds the new type
             t.text[6] = '=';
             t.text[7] = letterOf(move.promoType);
             t.text[0] = 'P';
-        }
+            break;
+        default: break;
     }
     if (move.captured != 0) t.text[3] = 'x';
     return t;
@@ -70,7 +73,7 @@ void showMoveLine(const Move& move) {
 
 void drawSearchFigures(const Move& move) {
     const ColourPair colours = textColours();
-    const SearchFigures figures = searchFigures();
+    const SearchFigures figures = game.engine.searchFigures();
     drawFigure(GeneratedX, GeneratedY, colours, GeneratedBoxPieces, figures.generatedTotal,
                GeneratedTextWidth);
     drawFigure(TriedX, TriedY, colours, TriedBoxPieces, figures.triedTotal,

@@ -23,7 +23,7 @@ PlayStep start() {
     showScreen();
     tickSound();
     tickSound();
-    beginGame();  // the first NextTurn hands the move to White
+    game.engine.beginGame();  // the first NextTurn hands the move to White
     resetPlayState();
     game.play.playFlags = EngineHold;
     appendToRecordFile("\r\n", 2);  // every game starts on a new line
@@ -43,8 +43,8 @@ void announceGameOver() {
     const bool announced = game.play.mateAnnounced;
     game.play.movePlayed = false;
     game.play.mateAnnounced = false;
-    if (!played || lastSearchResult().legalCount != 0) return;
-    if (!sideToMoveInCheck()) {
+    if (!played || game.engine.lastSearchResult().legalCount != 0) return;
+    if (!game.engine.sideToMoveInCheck()) {
         showMessage("Stallo !");
     } else if (!announced) {
         showMate();
@@ -56,7 +56,7 @@ PlayStep nextTurn() {
     showBoard();
     showClock();
     platform::showPointer();
-    passTurn();
+    game.engine.passTurn();
     announceGameOver();
     return PlayStep::Turn;
 }
@@ -74,7 +74,7 @@ PlayStep turn() {
 }
 
 PlayStep input() {
-    drawNumber(LevelX, LevelY, textColours(), LevelBoxPieces, searchLevel());
+    drawNumber(LevelX, LevelY, textColours(), LevelBoxPieces, game.engine.searchLevel());
     showScreen();  // the wait for the user's move or command begins
     return PlayStep::Poll;
 }
@@ -91,9 +91,9 @@ PlayStep refuse() {
 MoveIndex boardClick(Square square, bool& refused) {
     refused = false;
     if (game.play.selectedPiece == 0) {
-        const PieceId piece = pieceAt(square);
-        for (MoveIndex i = rootBegin(); piece != 0 && i < rootEnd(); ++i) {
-            if (rootMove(i).mover == piece) {
+        const PieceId piece = game.engine.pieceAt(square);
+        for (MoveIndex i = game.engine.rootBegin(); piece != 0 && i < game.engine.rootEnd(); ++i) {
+            if (game.engine.rootMove(i).mover == piece) {
                 game.play.selectedPiece = piece;
                 return NoMove;
             }
@@ -101,11 +101,11 @@ MoveIndex boardClick(Square square, bool& refused) {
         refused = true;
         return NoMove;
     }
-    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
-        const Move& m = rootMove(i);
+    for (MoveIndex i = game.engine.rootBegin(); i < game.engine.rootEnd(); ++i) {
+        const Move& m = game.engine.rootMove(i);
         if (m.mover != game.play.selectedPiece || toSquare(m) != square) continue;
         // The first such Move decides: a promotion by mouse becomes a queen.
-        if (!isLegalRootMove(i)) break;
+        if (!game.engine.isLegalRootMove(i)) break;
         return i;
     }
     game.play.selectedPiece = 0;
@@ -132,7 +132,7 @@ PlayStep poll() {
             const MoveIndex chosen = boardClick(square, refused);
             if (refused) return refuse();
             if (chosen == NoMove) return PlayStep::Input;
-            game.play.playMove = rootMove(chosen);
+            game.play.playMove = game.engine.rootMove(chosen);
             return PlayStep::Judge;
         }
         if (Button* button = buttonAt(mouse.x, mouse.y)) {
@@ -152,13 +152,13 @@ PlayStep engineMove() {
     platform::hidePointer();
     showScreen();  // the last drawing stays in view while the engine thinks
     tickSound();
-    clearStop();
-    const SearchResult result = searchAtLevel(searchLevel());
+    game.engine.clearStop();
+    const SearchResult result = game.engine.searchAtLevel(game.engine.searchLevel());
     showScreen();  // the search's last report, whatever the interval
     // Only a quit stops the search: nothing half-searched is played.
     if (result.stopped) return PlayStep::Quit;
     // An all-zero Move (no mover) when the search found none.
-    game.play.playMove = result.bestMove != NoMove ? rootMove(result.bestMove) : Move{};
+    game.play.playMove = result.bestMove != NoMove ? game.engine.rootMove(result.bestMove) : Move{};
     return PlayStep::Judge;
 }
 
@@ -180,7 +180,7 @@ void announceMate(int16_t score) {
 
 PlayStep judge() {
     game.history.historyEnd = game.history.historyPos;  // what was taken back is gone
-    const SearchResult result = lastSearchResult();
+    const SearchResult result = game.engine.lastSearchResult();
     if (result.legalCount == 0 || game.play.playMove.mover == 0) return PlayStep::GameEnd;
     announceMate(result.bestScore);
     return PlayStep::Play;
@@ -189,7 +189,7 @@ PlayStep judge() {
 // The engine makes the Move, and the game's en-passant square, drawScore and castling rights
 // follow it.
 PlayStep play() {
-    playGameMove(game.play.playMove);
+    game.engine.playGameMove(game.play.playMove);
     return PlayStep::Record;
 }
 
@@ -205,7 +205,7 @@ PlayStep record() {
 // The side to move has no legal Move: checkmate or stalemate, or the turn has passed to the
 // side that mated, which could take the king. Nothing is played; the turn passes.
 PlayStep gameEnd() {
-    if (sideToMoveInCheck() || sideNotToMoveInCheck()) {
+    if (game.engine.sideToMoveInCheck() || game.engine.sideNotToMoveInCheck()) {
         showMate();
     } else {
         showMessage("Stallo !");
@@ -220,7 +220,8 @@ void thinkingProgress() {
     showThinking();
     const platform::MouseState mouse = platform::peekMouse();
     const Button* button = mouse.buttons != 0 ? buttonAt(mouse.x, mouse.y) : nullptr;
-    if (platform::quitRequested() || (button != nullptr && button->key == KeyEscape)) requestStop();
+    if (platform::quitRequested() || (button != nullptr && button->key == KeyEscape))
+        game.engine.requestStop();
 }
 
 void showMessage(const char* text) {

@@ -14,26 +14,16 @@
 
 namespace tavlo {
 
-namespace {
-
-// The one image buffer, built here before a save and read into here before a load is
-// accepted, and the engine's part of it.
-struct SavedGameArea {
-    SavedGame image;
-    EngineSnapshot engine;
-};
-SavedGameArea savedGameArea;
-
-}  // namespace
-
 void fillSavedGame(SavedGame& image) {
-    takeSnapshot(savedGameArea.engine);
-    fillSavedGame(image, savedGameArea.engine, game.history, game.flags, boardFlipped());
+    EngineSnapshot engine;
+    game.engine.takeSnapshot(engine);
+    fillSavedGame(image, engine, game.history, game.flags, boardFlipped());
 }
 
 void takeSavedGame(const SavedGame& image) {
-    engineOfImage(image, savedGameArea.engine);
-    restoreSnapshot(savedGameArea.engine);
+    EngineSnapshot engine;
+    engineOfImage(image, engine);
+    game.engine.restoreSnapshot(engine);
     std::memcpy(game.history.records, image.history, sizeof game.history.records);
     game.history.historyPos = static_cast<uint16_t>(historyIndex(image.historyPosOffset));
     game.history.historyEnd = static_cast<uint16_t>(historyIndex(image.historyEndOffset));
@@ -45,12 +35,13 @@ void takeSavedGame(const SavedGame& image) {
 bool saveGame() {
     // The next number whose file does not exist yet: the file is created only when no file of
     // that name exists, so a save never replaces an earlier game.
-    fillSavedGame(savedGameArea.image);
+    SavedGame image;  // built here before it is written
+    fillSavedGame(image);
     uint16_t number = game.play.fileNumber;
     for (int tries = 0; tries < SavedGameNames; ++tries) {
         ++number;
         errno = 0;
-        if (writeNewSavedGameFile(savedGameName(number).text, savedGameArea.image)) {
+        if (writeNewSavedGameFile(savedGameName(number).text, image)) {
             game.play.fileNumber = number;
             game.play.fileJustSaved = true;
             return true;
@@ -81,19 +72,19 @@ bool loadGame() {
 }
 
 bool loadSavedGameFile(const char* fileName) {
-    if (!readSavedGameFile(fileName, savedGameArea.image) ||
-        !isAcceptableSavedGame(savedGameArea.image))
+    SavedGame image;  // read into here before the load is accepted
+    if (!readSavedGameFile(fileName, image) || !isAcceptableSavedGame(game.engine, image))
         return false;
-    takeSavedGame(savedGameArea.image);
+    takeSavedGame(image);
     return true;
 }
 
 bool keepGame(const char* fileName) {
-    fillSavedGame(savedGameArea.image);
+    SavedGame image;
+    fillSavedGame(image);
     std::FILE* file = std::fopen(fileName, "wb");
     if (file == nullptr) return false;
-    bool whole = std::fwrite(&savedGameArea.image, 1, sizeof savedGameArea.image, file) ==
-                 sizeof savedGameArea.image;
+    bool whole = std::fwrite(&image, 1, sizeof image, file) == sizeof image;
     whole = std::fclose(file) == 0 && whole;
     return whole;
 }

@@ -13,9 +13,6 @@ namespace tavlo {
 
 namespace {
 
-// The engine's part of an image being checked.
-EngineSnapshot checkedEngine;
-
 void put16(uint8_t (&bytes)[2], uint16_t value) {
     bytes[0] = static_cast<uint8_t>(value);
     bytes[1] = static_cast<uint8_t>(value >> 8);
@@ -113,7 +110,7 @@ void engineOfImage(const SavedGame& image, EngineSnapshot& e) {
     e.searchLevel = image.searchLevel;
 }
 
-bool isAcceptableSavedGame(const SavedGame& image) {
+bool isAcceptableSavedGame(Engine& engine, const SavedGame& image) {
     if (image.endMark != SavedGameEndMark) return false;
     if (image.searchLevel < MinSearchLevel || image.searchLevel > MaxSearchLevel) return false;
     const auto isSide = [](uint8_t side) { return side == WhiteToMove || side == BlackToMove; };
@@ -128,10 +125,11 @@ bool isAcceptableSavedGame(const SavedGame& image) {
     const int pos = historyIndex(image.historyPosOffset);
     const int end = historyIndex(image.historyEndOffset);
     if (pos < 0 || end < 0 || pos > end) return false;
-    engineOfImage(image, checkedEngine);
-    return isPlayableGame(checkedEngine,
-                          std::span<const Move>(image.history, static_cast<size_t>(end)),
-                          static_cast<unsigned>(pos));
+    EngineSnapshot checked;  // the engine's part of the image
+    engineOfImage(image, checked);
+    return engine.isPlayableGame(checked,
+                                 std::span<const Move>(image.history, static_cast<size_t>(end)),
+                                 static_cast<unsigned>(pos));
 }
 
 bool readSavedGameFile(const char* fileName, SavedGame& image) {

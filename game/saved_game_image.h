@@ -79,9 +79,9 @@ void fillSavedGame(SavedGame& image, const EngineSnapshot& engine, const GameHis
 void engineOfImage(const SavedGame& image, EngineSnapshot& engine);
 // Whether the image is a whole, consistent game that can be taken in: its end mark, a level
 // of the game, side codes, the constant weights, history offsets in order, a drawScore short
-// of the mate values, and a game the engine can play. The engine's root Moves
-// are left unlisted (list them again).
-bool isAcceptableSavedGame(const SavedGame& image);
+// of the mate values, and a game `engine` can play. The engine checks it on its own scratch
+// records: its position and root Moves stay as they were.
+bool isAcceptableSavedGame(Engine& engine, const SavedGame& image);
 
 // Reads a file that holds exactly one image (neither a byte less nor one more).
 bool readSavedGameFile(const char* fileName, SavedGame& image);

@@ -25,10 +25,18 @@
 namespace tavlo::bench {
 namespace {
 
+// The engine the benchmarks run, and its records, which the generation benchmarks set
+// directly.
+Engine& benchEngine() {
+    static Engine engine;
+    return engine;
+}
+EngineRecords& records() { return engineRecords(benchEngine()); }
+
 void setUp(const char* fen) {
-    resetEngine();
+    benchEngine().reset();
     std::string error;
-    if (!setUpFromFen(fen, error)) throw std::runtime_error(error);
+    if (!benchEngine().setUpFromFen(fen, error)) throw std::runtime_error(error);
 }
 
 // What the generator reads of a position, besides the constant mobility weights.
@@ -53,54 +61,57 @@ std::vector<StoredPosition> collectPositions() {
     std::vector<StoredPosition> positions;
     for (size_t walk = 0; positions.size() < RotationSize; ++walk) {
         setUp(starts[walk % starts.size()]);
-        listMoves();
+        benchEngine().listMoves();
         for (int ply = 0; ply < WalkLength && positions.size() < RotationSize; ++ply) {
             std::vector<MoveIndex> legal;
-            for (MoveIndex i = rootBegin(); i < rootEnd(); ++i)
-                if (isLegalRootMove(i)) legal.push_back(i);
+            for (MoveIndex i = benchEngine().rootBegin(); i < benchEngine().rootEnd(); ++i)
+                if (benchEngine().isLegalRootMove(i)) legal.push_back(i);
             if (legal.empty()) break;
-            Move move = rootMove(legal[random() % legal.size()]);
-            playGameMove(move);
-            passTurn();
-            const StoredPosition stored{position.board, position.pieceList, position.gameSideToMove,
-                                        position.gameCastlingRights[0], position.epSquare};
+            Move move = benchEngine().rootMove(legal[random() % legal.size()]);
+            benchEngine().playGameMove(move);
+            benchEngine().passTurn();
+            const StoredPosition stored{records().position.board, records().position.pieceList,
+                                        records().position.gameSideToMove,
+                                        records().position.gameCastlingRights[0],
+                                        records().position.epSquare};
             std::string key(reinterpret_cast<const char*>(&stored.board), sizeof(Board));
             key += {static_cast<char>(stored.sideToMove), static_cast<char>(stored.castlingRights),
                     static_cast<char>(stored.epSquare)};
             if (seen.insert(key).second) positions.push_back(stored);
         }
     }
-    perftRoot();  // the node stack as a generation from the root expects it
+    perftRoot(records());  // the node stack as a generation from the root expects it
     return positions;
 }
 
 void install(const StoredPosition& stored) {
-    position.board = stored.board;
-    position.pieceList = stored.pieceList;
-    position.sideToMove = stored.sideToMove;
-    rootNode() = SearchNode{};
-    rootNode().castlingRights = stored.castlingRights;
-    search.nodes.parentRecord().epSquare = stored.epSquare;
-    search.movesAdded = 0;
+    records().position.board = stored.board;
+    records().position.pieceList = stored.pieceList;
+    records().position.sideToMove = stored.sideToMove;
+    records().search.rootNode() = SearchNode{};
+    records().search.rootNode().castlingRights = stored.castlingRights;
+    records().search.nodes.parentRecord().epSquare = stored.epSquare;
+    records().search.movesAdded = 0;
 }
 
 // Each stored position in turn, generated once at the root.
 void Generation(benchmark::State& state) {
     const std::vector<StoredPosition> positions = collectPositions();
-    const uint64_t before = generatedCount();
+    const uint64_t before = benchEngine().generatedCount();
     for (auto _ : state) {
         for (const StoredPosition& stored : positions) {
             install(stored);
-            generateMoves(rootNode(), 0);
+            generateMoves(records(), records().search.rootNode(), 0);
         }
-        benchmark::DoNotOptimize(rootNode().listEnd);
+        benchmark::DoNotOptimize(records().search.rootNode().listEnd);
     }
     const double count = static_cast<double>(positions.size() * state.iterations());
-    state.counters["moves/s"] = benchmark::Counter(static_cast<double>(generatedCount() - before),
-                                                   benchmark::Counter::kIsRate);
+    state.counters["moves/s"] = benchmark::Counter(
+        static_cast<double>(benchEngine().generatedCount() - before), benchmark::Counter::kIsRate);
     state.counters["ns/position"] =
         benchmark::Counter(count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["moves/position"] = static_cast<double>(generatedCount() - before) / count;
+    state.counters["moves/position"] =
+        static_cast<double>(benchEngine().generatedCount() - before) / count;
 }
 BENCHMARK(Generation)->Unit(benchmark::kMicrosecond);
 
@@ -111,7 +122,7 @@ void Summary(benchmark::State& state) {
     for (auto _ : state) {
         for (const StoredPosition& stored : positions) {
             install(stored);
-            moves += summarizeMoves(rootNode(), 0).moveCount;
+            moves += summarizeMoves(records(), records().search.rootNode(), 0).moveCount;
         }
     }
     state.counters["moves/s"] =
@@ -141,7 +152,7 @@ void PerftInitialPosition(benchmark::State& state) {
     uint64_t nodes = 0;
     for (auto _ : state) {
         setUp("startpos");
-        nodes = perft(static_cast<int>(state.range(0)));
+        nodes = perft(records(), static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(nodes);
     }
     state.counters["leaves"] = static_cast<double>(nodes);

@@ -17,16 +17,22 @@
 namespace tavlo::bench {
 namespace {
 
+// The engine the benchmarks run.
+Engine& benchEngine() {
+    static Engine engine;
+    return engine;
+}
+
 // One full search of the position at the level; answers the Moves it generated.
 uint64_t searchOnce(benchmark::State& state, const char* fen, int level) {
     state.PauseTiming();
-    resetEngine();
+    benchEngine().reset();
     std::string error;
-    if (!setUpFromFen(fen, error)) throw std::runtime_error(error);
-    const uint64_t before = generatedCount();
+    if (!benchEngine().setUpFromFen(fen, error)) throw std::runtime_error(error);
+    const uint64_t before = benchEngine().generatedCount();
     state.ResumeTiming();
-    searchAtLevel(static_cast<uint8_t>(level));
-    return generatedCount() - before;
+    benchEngine().searchAtLevel(static_cast<uint8_t>(level));
+    return benchEngine().generatedCount() - before;
 }
 
 // One search of one position at one level per iteration.
@@ -35,7 +41,7 @@ void FullSearch(benchmark::State& state, const char* fen) {
     for (auto _ : state) generated += searchOnce(state, fen, static_cast<int>(state.range(0)));
     state.counters["moves/s"] =
         benchmark::Counter(static_cast<double>(generated), benchmark::Counter::kIsRate);
-    state.counters["generated"] = static_cast<double>(searchFigures().generatedTotal);
+    state.counters["generated"] = static_cast<double>(benchEngine().searchFigures().generatedTotal);
 }
 
 // Every position of the set at one level, one after the other: the set's average rate.

@@ -36,8 +36,8 @@ size_t moveTextAt(const std::string& s, size_t at) {
 
 // Plays the root Move the notation names, as the game does, and passes the turn; false when
 // there is none.
-bool play(const std::string& text) {
-    const bool white = gameSideToMove() == WhiteToMove;
+bool play(Engine& engine, const std::string& text) {
+    const bool white = engine.gameSideToMove() == WhiteToMove;
     Square from, to;
     uint8_t promo = 0;
     if (text.rfind("ROOO", 0) == 0 || text.rfind("ROO", 0) == 0) {
@@ -53,12 +53,12 @@ bool play(const std::string& text) {
                 if (text[7] == letters[i]) promo = types[i];
         }
     }
-    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
-        Move m = rootMove(i);
+    for (MoveIndex i = engine.rootBegin(); i < engine.rootEnd(); ++i) {
+        Move m = engine.rootMove(i);
         if (fromSquare(m) != from || toSquare(m) != to) continue;
         if (promo != 0 && m.promoType != promo) continue;
-        playGameMove(m);
-        passTurn();
+        engine.playGameMove(m);
+        engine.passTurn();
         return true;
     }
     return false;
@@ -76,9 +76,10 @@ int main(int argc, char** argv) {
     const size_t lastGame = record.rfind("\r\n\r\n");
     if (lastGame != std::string::npos) record = record.substr(lastGame);
 
+    static Engine engine;
     std::string error;
-    setUpFromFen("startpos", error);
-    listMoves();
+    engine.setUpFromFen("startpos", error);
+    engine.listMoves();
     for (size_t at = 0; at < record.size();) {
         const size_t length = moveTextAt(record, at);
         if (length == 0) {
@@ -86,17 +87,17 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::string text = record.substr(at, length);
-        if (!play(text)) {
+        if (!play(engine, text)) {
             std::fprintf(stderr, "cannot replay %s\n", text.c_str());
             return 1;
         }
         at += length;
     }
-    const SearchResult result = searchAtLevel(2, true);
+    const SearchResult result = engine.searchAtLevel(2, true);
     if (result.legalCount == 0 || result.bestMove == NoMove) {
         std::fprintf(stderr, "no legal move\n");
         return 1;
     }
-    std::printf("%s\n", coordinateText(rootMove(result.bestMove)).c_str());
+    std::printf("%s\n", coordinateText(engine.rootMove(result.bestMove)).c_str());
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "game/game.h"
 #include "game/main_loop.h"
 #include "platform/headless/headless.h"
 #include "ui/board_view.h"
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     namespace headless = platform::headless;
     headless::reset();
     resetProgram();
-    if (argc > 2) setSearchLevel(static_cast<uint8_t>(std::atoi(argv[2])));
+    if (argc > 2) game.engine.setSearchLevel(static_cast<uint8_t>(std::atoi(argv[2])));
     // e2 is file 4, row 6; e4 row 4.
     headless::click(BoardLeft + centre(4), BoardTop + centre(6));
     headless::click(BoardLeft + centre(4), BoardTop + centre(4));

@@ -38,27 +38,29 @@ TEST(AttackTest, Cases) {
     };
     for (const AttackCase& c : cases) {
         setUpFen(c.fen);
-        EXPECT_EQ(isAttacked(sq(c.square), c.king), c.attacked) << c.fen << " " << c.square;
+        EXPECT_EQ(isAttacked(records().position, sq(c.square), c.king), c.attacked)
+            << c.fen << " " << c.square;
     }
 }
 
 // Puts the piece on `from` onto `to` (empty), by hand.
 void relocate(const char* from, const char* to) {
-    PieceId id = position.board.squares[sq(from)];
-    position.board.squares[sq(from)] = 0;
-    position.board.squares[sq(to)] = id;
-    entryOf(id).square = sq(to);
+    PieceId id = records().position.board.squares[sq(from)];
+    records().position.board.squares[sq(from)] = 0;
+    records().position.board.squares[sq(to)] = id;
+    records().position.entryOf(id).square = sq(to);
 }
 
 TEST(AttackTest, KingsNeverAttackAndUnmovedRooksDo) {
     for (const char* beside : {"e2", "f2"}) {
         setUpFen("8/8/8/8/8/4k3/8/4K3 w - - 0 1");
         relocate("e3", beside);
-        EXPECT_FALSE(isAttacked(sq("e1"), 0x80)) << beside;
+        EXPECT_FALSE(isAttacked(records().position, sq("e1"), 0x80)) << beside;
     }
     setUpFen("r3k3/8/8/8/8/8/8/3K4 w q - 0 1");  // a QueenSideRook on a8 attacks a1
-    EXPECT_EQ(entryOf(position.board.squares[sq("a8")]).type, QueenSideRook);
-    EXPECT_TRUE(isAttacked(sq("a1"), 0x80));
+    EXPECT_EQ(records().position.entryOf(records().position.board.squares[sq("a8")]).type,
+              QueenSideRook);
+    EXPECT_TRUE(isAttacked(records().position, sq("a1"), 0x80));
 }
 
 }  // namespace

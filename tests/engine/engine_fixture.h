@@ -15,16 +15,24 @@
 
 namespace tavlo::testing {
 
+// The engine the tests work on, and its records, which they read and set directly to check the
+// figures.
+inline Engine& testEngine() {
+    static Engine engine;
+    return engine;
+}
+inline EngineRecords& records() { return engineRecords(testEngine()); }
+
 inline void setUpFen(const std::string& fen) {
-    resetEngine();
+    testEngine().reset();
     std::string error;
-    ASSERT_TRUE(setUpFromFen(fen, error)) << fen << ": " << error;
+    ASSERT_TRUE(testEngine().setUpFromFen(fen, error)) << fen << ": " << error;
 }
 
 // Generates the root list (no king capture expected) and answers its Moves.
 inline std::span<Move> rootMoves() {
-    EXPECT_TRUE(perftRoot()) << "the side to move can capture a king";
-    return listOf(rootNode());
+    EXPECT_TRUE(perftRoot(records())) << "the side to move can capture a king";
+    return records().search.listOf(records().search.rootNode());
 }
 
 inline std::vector<std::string> coordinates(std::span<Move> moves) {

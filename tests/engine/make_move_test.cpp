@@ -17,7 +17,7 @@ struct Snapshot {
 
     // A cleared node's 0 and NoEpSquare both mean no en-passant square.
     static Snapshot of(const SearchNode& node) {
-        return {position.board, position.pieceList, node.castlingRights,
+        return {records().position.board, records().position.pieceList, node.castlingRights,
                 node.epSquare == 0 ? NoEpSquare : node.epSquare};
     }
     bool operator==(const Snapshot& o) const {
@@ -33,18 +33,18 @@ Move& rootMove(const char* text) {
     return *m;
 }
 
-PieceId at(const char* square) { return position.board.squares[sq(square)]; }
+PieceId at(const char* square) { return records().position.board.squares[sq(square)]; }
 
 TEST(MakeMove, DoubleStep) {
     setUpFen("startpos");
     Move& m = rootMove("e2e4");
-    SearchNode& root = rootNode();
-    makeMove(root, m);
+    SearchNode& root = records().search.rootNode();
+    makeMove(records().position, root, m);
     EXPECT_EQ(at("e2"), 0);
     EXPECT_EQ(at("e4"), 0xBC);
-    EXPECT_EQ(entryOf(0xBC).square, 0x44);
+    EXPECT_EQ(records().position.entryOf(0xBC).square, 0x44);
     EXPECT_EQ(root.epSquare, 0x54);
-    unmakeMove(root, m);
+    unmakeMove(records().position, root, m);
     EXPECT_EQ(at("e2"), 0xBC);
     EXPECT_EQ(at("e4"), 0);
     EXPECT_EQ(root.epSquare, NoEpSquare);
@@ -62,20 +62,20 @@ TEST(MakeMove, Castling) {
     for (const Case& c : {Case{"e1g1", "g1", "h1", "f1", KingSideRook},
                           Case{"e1c1", "c1", "a1", "d1", QueenSideRook}}) {
         setUpFen("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
-        const Snapshot before = Snapshot::of(rootNode());
+        const Snapshot before = Snapshot::of(records().search.rootNode());
         Move& m = rootMove(c.move);
         const PieceId rook = at(c.rookFrom);
-        makeMove(rootNode(), m);
+        makeMove(records().position, records().search.rootNode(), m);
         EXPECT_EQ(at("e1"), 0);
         EXPECT_EQ(at(c.rookFrom), 0);
         EXPECT_EQ(at(c.kingTo), 0x80);
         EXPECT_EQ(at(c.rookTo), rook);
-        EXPECT_EQ(entryOf(0x80).type, CastledKing);
-        EXPECT_EQ(entryOf(rook).type, Rook);
-        EXPECT_EQ(rootNode().castlingRights, 0xC0);
-        unmakeMove(rootNode(), m);
-        EXPECT_EQ(entryOf(rook).type, c.rookType);
-        EXPECT_TRUE(Snapshot::of(rootNode()) == before) << c.move;
+        EXPECT_EQ(records().position.entryOf(0x80).type, CastledKing);
+        EXPECT_EQ(records().position.entryOf(rook).type, Rook);
+        EXPECT_EQ(records().search.rootNode().castlingRights, 0xC0);
+        unmakeMove(records().position, records().search.rootNode(), m);
+        EXPECT_EQ(records().position.entryOf(rook).type, c.rookType);
+        EXPECT_TRUE(Snapshot::of(records().search.rootNode()) == before) << c.move;
     }
 }
 
@@ -83,25 +83,25 @@ TEST(MakeMove, EnPassantAndPromotion) {
     setUpFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
     Move& ep = rootMove("e5d6");
     const PieceId victim = at("d5");
-    makeMove(rootNode(), ep);
+    makeMove(records().position, records().search.rootNode(), ep);
     EXPECT_EQ(at("d5"), 0);
     EXPECT_EQ(at("e5"), 0);
     EXPECT_NE(at("d6"), 0);
-    EXPECT_EQ(entryOf(victim).square, CapturedMark);
-    unmakeMove(rootNode(), ep);
+    EXPECT_EQ(records().position.entryOf(victim).square, CapturedMark);
+    unmakeMove(records().position, records().search.rootNode(), ep);
     EXPECT_EQ(at("d5"), victim);
     EXPECT_EQ(at("d6"), 0);
 
     setUpFen("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
     Move& promotion = rootMove("b7a8q");
     const PieceId pawn = at("b7"), rook = at("a8");
-    makeMove(rootNode(), promotion);
-    EXPECT_EQ(entryOf(pawn).type, Queen);
-    EXPECT_EQ(entryOf(pawn).value, 2832);
-    EXPECT_EQ(entryOf(rook).square, CapturedMark);
-    unmakeMove(rootNode(), promotion);
-    EXPECT_EQ(entryOf(pawn).type, WhitePawn);
-    EXPECT_EQ(entryOf(pawn).value, 212);
+    makeMove(records().position, records().search.rootNode(), promotion);
+    EXPECT_EQ(records().position.entryOf(pawn).type, Queen);
+    EXPECT_EQ(records().position.entryOf(pawn).value, 2832);
+    EXPECT_EQ(records().position.entryOf(rook).square, CapturedMark);
+    unmakeMove(records().position, records().search.rootNode(), promotion);
+    EXPECT_EQ(records().position.entryOf(pawn).type, WhitePawn);
+    EXPECT_EQ(records().position.entryOf(pawn).value, 212);
     EXPECT_EQ(at("a8"), rook);
     EXPECT_EQ(at("b7"), pawn);
 }
@@ -110,25 +110,25 @@ TEST(MakeMove, RightsMasks) {
     setUpFen("4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1");
     Move& kingStep = rootMove("e1f1");
     EXPECT_EQ(kingStep.rightsMask, 0xC0);
-    makeMove(rootNode(), kingStep);
-    EXPECT_EQ(rootNode().castlingRights, 0xC0);
-    EXPECT_EQ(entryOf(0x80).type, UncastledKing);
-    unmakeMove(rootNode(), kingStep);
-    EXPECT_EQ(rootNode().castlingRights, 0);
+    makeMove(records().position, records().search.rootNode(), kingStep);
+    EXPECT_EQ(records().search.rootNode().castlingRights, 0xC0);
+    EXPECT_EQ(records().position.entryOf(0x80).type, UncastledKing);
+    unmakeMove(records().position, records().search.rootNode(), kingStep);
+    EXPECT_EQ(records().search.rootNode().castlingRights, 0);
 
     // A king-side rook whose side lost only the queen side: the first move bars the king
     // side, a second one has nothing left to take.
     setUpFen("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
     Move& rookMove = rootMove("h1h2");
     EXPECT_EQ(rookMove.rightsMask, KingSideBarred);
-    makeMove(rootNode(), rookMove);
-    EXPECT_EQ(rootNode().castlingRights, QueenSideBarred | KingSideBarred);
-    unmakeMove(rootNode(), rookMove);
-    position.gameCastlingRights[0] = QueenSideBarred | KingSideBarred;
+    makeMove(records().position, records().search.rootNode(), rookMove);
+    EXPECT_EQ(records().search.rootNode().castlingRights, QueenSideBarred | KingSideBarred);
+    unmakeMove(records().position, records().search.rootNode(), rookMove);
+    records().position.gameCastlingRights[0] = QueenSideBarred | KingSideBarred;
     Move& again = rootMove("h1h2");
     EXPECT_EQ(again.rightsMask, 0);
-    makeMove(rootNode(), again);
-    EXPECT_EQ(rootNode().castlingRights, QueenSideBarred | KingSideBarred);
+    makeMove(records().position, records().search.rootNode(), again);
+    EXPECT_EQ(records().search.rootNode().castlingRights, QueenSideBarred | KingSideBarred);
 }
 
 // Plays random pseudo-legal lines down the node stack and checks that each unmake restores
@@ -142,29 +142,30 @@ TEST(MakeMove, UnmakeRestoresEverythingInRandomGames) {
     int checked = 0;
     for (int game = 0; game < 400; ++game) {
         setUpFen(starts[game % 4]);
-        ASSERT_TRUE(perftRoot());
+        ASSERT_TRUE(perftRoot(records()));
         Snapshot before[DeepestLevel + 1];
         Move* made[DeepestLevel + 1];
         int n = 0;
         for (; n < DeepestLevel; ++n) {
-            SearchNode& node = search.nodes.level(n);
-            std::span<Move> list = listOf(node);
+            SearchNode& node = records().search.nodes.level(n);
+            std::span<Move> list = records().search.listOf(node);
             if (list.empty()) break;
             before[n] = Snapshot::of(node);
             made[n] = &list[random() % list.size()];
-            makeMove(node, *made[n]);
-            position.sideToMove = otherSide(position.sideToMove);
-            search.nodes.level(n + 1).castlingRights = search.nodes.records[n].castlingRights;
-            search.movesAdded = 0;
-            if (generateMoves(search.nodes.level(n + 1), 0)) {
+            makeMove(records().position, node, *made[n]);
+            records().position.sideToMove = otherSide(records().position.sideToMove);
+            records().search.nodes.level(n + 1).castlingRights =
+                records().search.nodes.records[n].castlingRights;
+            records().search.movesAdded = 0;
+            if (generateMoves(records(), records().search.nodes.level(n + 1), 0)) {
                 ++n;
                 break;  // that Move left a king capturable: unwind from here
             }
         }
         while (n-- > 0) {
-            position.sideToMove = otherSide(position.sideToMove);
-            unmakeMove(search.nodes.level(n), *made[n]);
-            ASSERT_TRUE(Snapshot::of(search.nodes.level(n)) == before[n])
+            records().position.sideToMove = otherSide(records().position.sideToMove);
+            unmakeMove(records().position, records().search.nodes.level(n), *made[n]);
+            ASSERT_TRUE(Snapshot::of(records().search.nodes.level(n)) == before[n])
                 << "game " << game << " level " << n << " " << coordinateText(*made[n]);
             ++checked;
         }

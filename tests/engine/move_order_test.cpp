@@ -14,7 +14,7 @@ TEST(MoveOrder, AgreesWithSelectBest) {
     std::mt19937 random(7);
     setUpFen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     std::span<Move> list = rootMoves();
-    SearchNode& root = rootNode();
+    SearchNode& root = records().search.rootNode();
     static MoveOrder order;
     for (int trial = 0; trial < 500; ++trial) {
         const int16_t keys[] = {-32768, -32768, -5, 0, 0, 3, 3, 32767};
@@ -24,16 +24,16 @@ TEST(MoveOrder, AgreesWithSelectBest) {
 
         std::vector<MoveIndex> byScan, byHeap;
         root.movesLeft = limit;
-        for (MoveIndex i; (i = selectBest(root)) != NoMove;) {
+        for (MoveIndex i; (i = selectBest(records().search, root)) != NoMove;) {
             byScan.push_back(i);
-            moveAt(i).orderKey = -32768;  // tried and taken back
+            records().search.moveAt(i).orderKey = -32768;  // tried and taken back
         }
         for (size_t i = 0; i < list.size(); ++i) list[i].orderKey = start[i];
         root.movesLeft = limit;
         order.reset();
-        for (MoveIndex i; (i = order.next(root)) != NoMove;) {
+        for (MoveIndex i; (i = order.next(records().search, root)) != NoMove;) {
             byHeap.push_back(i);
-            moveAt(i).orderKey = -32768;
+            records().search.moveAt(i).orderKey = -32768;
         }
         ASSERT_EQ(byHeap, byScan) << "trial " << trial;
     }

@@ -13,8 +13,8 @@ TEST(Generation, InitialPositionOrder) {
     EXPECT_EQ(coordinates(moves), (Texts{"e2e3", "e2e4", "d2d3", "d2d4", "f2f3", "f2f4", "c2c3",
                                          "c2c4", "g2g3", "g2g4", "b2b3", "b2b4", "h2h3", "h2h4",
                                          "a2a3", "a2a4", "g1h3", "g1f3", "b1c3", "b1a3"}));
-    EXPECT_EQ(rootNode().moveCount, 20);
-    EXPECT_EQ(rootNode().legalCount, 20);
+    EXPECT_EQ(records().search.rootNode().moveCount, 20);
+    EXPECT_EQ(records().search.rootNode().legalCount, 20);
     for (const Move& m : moves) {
         EXPECT_EQ(m.captured, 0);
         const bool doubleStep = (toSquare(m) >> 4) == 4;
@@ -55,7 +55,7 @@ TEST(Generation, SpecialMovesCarryTheirFlags) {
         EXPECT_EQ(squaresOf(*m).from, c.from & 0x77);
     }
     setUpFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-    EXPECT_EQ(findMove(rootMoves(), "e5d6")->captured, position.board.squares[sq("d5")]);
+    EXPECT_EQ(findMove(rootMoves(), "e5d6")->captured, records().position.board.squares[sq("d5")]);
 }
 
 // O-O from e1 with the rook on h1; each variant changes one condition.
@@ -78,10 +78,10 @@ TEST(Generation, KingSideCastlingConditions) {
     }
     // A rook of type Rook, or the right barred, refuses castling too.
     setUpFen("k7/8/8/8/8/8/8/4K2R w K - 0 1");
-    entryOf(position.board.squares[sq("h1")]).type = Rook;
+    records().position.entryOf(records().position.board.squares[sq("h1")]).type = Rook;
     EXPECT_EQ(findMove(rootMoves(), "e1g1"), nullptr);
     setUpFen("k7/8/8/8/8/8/8/4K2R w K - 0 1");
-    position.gameCastlingRights[0] = KingSideBarred;
+    records().position.gameCastlingRights[0] = KingSideBarred;
     EXPECT_EQ(findMove(rootMoves(), "e1g1"), nullptr);
 }
 
@@ -129,14 +129,16 @@ TEST(Generation, EnPassantCaptures) {
     for (const Move& m : rootMoves())
         if (fromSquare(m) == sq("e5")) pawnMoves.push_back(coordinateText(m));
     EXPECT_EQ(pawnMoves, (Texts{"e5e6", "e5f6", "e5d6"}));
-    EXPECT_EQ(kindOf(*findMove(listOf(rootNode()), "e5f6")), MoveKind::EnPassant);
-    EXPECT_EQ(kindOf(*findMove(listOf(rootNode()), "e5d6")), MoveKind::Ordinary);
+    EXPECT_EQ(kindOf(*findMove(records().search.listOf(records().search.rootNode()), "e5f6")),
+              MoveKind::EnPassant);
+    EXPECT_EQ(kindOf(*findMove(records().search.listOf(records().search.rootNode()), "e5d6")),
+              MoveKind::Ordinary);
 }
 
 TEST(Generation, BlockedPawns) {
     setUpFen("4k3/8/8/8/8/4n3/4P3/4K3 w - - 0 1");  // forward square occupied
     EXPECT_EQ(findMove(rootMoves(), "e2e3"), nullptr);
-    EXPECT_EQ(findMove(listOf(rootNode()), "e2e4"), nullptr);
+    EXPECT_EQ(findMove(records().search.listOf(records().search.rootNode()), "e2e4"), nullptr);
     setUpFen("4k3/8/8/8/3pn3/3P4/4P3/4K3 w - - 0 1");  // only the second square occupied
     std::span<Move> moves = rootMoves();
     EXPECT_NE(findMove(moves, "e2e3"), nullptr);
@@ -167,7 +169,7 @@ TEST(Generation, CastlingRookMovesCarryItsRight) {
             EXPECT_EQ(m.rightsMask, KingSideBarred);
         }
     EXPECT_EQ(rookMoves, (Texts{"h1g1", "h1f1", "h1h2", "h1h3"}));
-    position.gameCastlingRights[0] = KingSideBarred;
+    records().position.gameCastlingRights[0] = KingSideBarred;
     for (const Move& m : rootMoves()) {
         if (fromSquare(m) == sq("h1")) {
             EXPECT_EQ(m.rightsMask, 0);
@@ -177,12 +179,12 @@ TEST(Generation, CastlingRookMovesCarryItsRight) {
 
 TEST(Generation, KingCaptureStopsTheList) {
     setUpFen("4k3/8/8/8/8/8/4R3/4K3 b - - 0 1");  // Black in check: White could take the king
-    search.nodes.parentRecord().listEnd = FirstMove;
-    search.nodes.level(0).listEnd = 77;
-    position.sideToMove = WhiteToMove;
-    search.movesAdded = 0;
-    EXPECT_TRUE(generateMoves(search.nodes.level(0), 0));
-    EXPECT_EQ(search.nodes.level(0).listEnd, 77);
+    records().search.nodes.parentRecord().listEnd = FirstMove;
+    records().search.nodes.level(0).listEnd = 77;
+    records().position.sideToMove = WhiteToMove;
+    records().search.movesAdded = 0;
+    EXPECT_TRUE(generateMoves(records(), records().search.nodes.level(0), 0));
+    EXPECT_EQ(records().search.nodes.level(0).listEnd, 77);
 }
 
 // The longest lists on a search path fit the arena: thirteen lists of 218 Moves.
@@ -190,11 +192,11 @@ TEST(Generation, ArenaHoldsThirteenLongLists) {
     setUpFen("R6R/3Q4/1Q4Q1/4Q3/2Q4Q/Q4Q2/pp1Q4/kBNN1KB1 w - - 0 1");
     EXPECT_EQ(rootMoves().size(), 218u);
     for (int n = 1; n <= DeepestLevel; ++n) {
-        search.movesAdded = 0;
-        ASSERT_FALSE(generateMoves(search.nodes.level(n), 0));
-        EXPECT_EQ(search.nodes.level(n).moveCount, 218);
+        records().search.movesAdded = 0;
+        ASSERT_FALSE(generateMoves(records(), records().search.nodes.level(n), 0));
+        EXPECT_EQ(records().search.nodes.level(n).moveCount, 218);
     }
-    EXPECT_EQ(search.nodes.level(DeepestLevel).listEnd, FirstMove + 13 * 218);
+    EXPECT_EQ(records().search.nodes.level(DeepestLevel).listEnd, FirstMove + 13 * 218);
     EXPECT_LE(13 * 218, ArenaCapacity);
     static_assert(ArenaCapacity == 13 * MaxMovesPerList);
 }

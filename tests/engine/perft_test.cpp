@@ -40,7 +40,7 @@ TEST(Perft, MatchesTheStandardCounts) {
         if (c.count > 1'000'000) continue;  // the deepest counts run in the optimised build
 #endif
         setUpFen(c.fen);
-        EXPECT_EQ(perft(c.depth), c.count) << c.fen << " depth " << c.depth;
+        EXPECT_EQ(perft(records(), c.depth), c.count) << c.fen << " depth " << c.depth;
     }
 }
 
@@ -48,15 +48,16 @@ TEST(Perft, MatchesTheStandardCounts) {
 // legal when that generation finds no king capture.
 uint64_t countByReplyGeneration(int n, int depth) {
     uint64_t count = 0;
-    for (Move& move : listOf(search.nodes.level(n))) {
-        makeMove(search.nodes.level(n), move);
-        position.sideToMove = otherSide(position.sideToMove);
-        search.nodes.level(n + 1).castlingRights = search.nodes.records[n].castlingRights;
-        search.movesAdded = 0;
-        if (!generateMoves(search.nodes.level(n + 1), 0))
+    for (Move& move : records().search.listOf(records().search.nodes.level(n))) {
+        makeMove(records().position, records().search.nodes.level(n), move);
+        records().position.sideToMove = otherSide(records().position.sideToMove);
+        records().search.nodes.level(n + 1).castlingRights =
+            records().search.nodes.records[n].castlingRights;
+        records().search.movesAdded = 0;
+        if (!generateMoves(records(), records().search.nodes.level(n + 1), 0))
             count += depth == 1 ? 1 : countByReplyGeneration(n + 1, depth - 1);
-        position.sideToMove = otherSide(position.sideToMove);
-        unmakeMove(search.nodes.level(n), move);
+        records().position.sideToMove = otherSide(records().position.sideToMove);
+        unmakeMove(records().position, records().search.nodes.level(n), move);
     }
     return count;
 }
@@ -69,10 +70,10 @@ TEST(Perft, LastPlyShortcutAgreesWithTheReplyGeneration) {
           "rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8",
           "8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", "8/8/8/3k4/8/4K3/8/8 w - - 0 1"}) {
         setUpFen(fen);
-        ASSERT_TRUE(perftRoot());
+        ASSERT_TRUE(perftRoot(records()));
         const uint64_t reference = countByReplyGeneration(0, 3);
         setUpFen(fen);
-        EXPECT_EQ(perft(3), reference) << fen;
+        EXPECT_EQ(perft(records(), 3), reference) << fen;
     }
 }
 

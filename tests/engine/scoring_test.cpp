@@ -43,7 +43,7 @@ TEST(Scoring, WorkedScores) {
 TEST(Scoring, MobilityTermOfTheInitialPosition) {
     setUpFen("startpos");
     rootMoves();
-    SearchNode& root = rootNode();
+    SearchNode& root = records().search.rootNode();
     EXPECT_EQ(root.mobilityTerm, 152);
     EXPECT_EQ(root.destinationSum, 132);
     EXPECT_EQ(root.captureSum, 0);
@@ -55,12 +55,13 @@ TEST(Scoring, MobilityTermOfTheInitialPosition) {
 TEST(Scoring, BestStaticMoveTakesTheLaterOfEqualScores) {
     setUpFen("startpos");
     std::span<Move> moves = rootMoves();
-    EXPECT_EQ(rootNode().bestStatic, 14);
-    EXPECT_EQ(coordinateText(moveAt(rootNode().bestStaticMove)), "e2e4");
+    EXPECT_EQ(records().search.rootNode().bestStatic, 14);
+    EXPECT_EQ(coordinateText(records().search.moveAt(records().search.rootNode().bestStaticMove)),
+              "e2e4");
     // Pawn steps all score 4: among e3, d3, f3, ... the last added of the best wins; here the
     // knights (8) come after d4 (10), so e2e4 keeps it. A node with no Moves keeps -32768.
     EXPECT_EQ(moves.size(), 20u);
-    SearchNode& child = search.nodes.level(1);
+    SearchNode& child = records().search.nodes.level(1);
     child.bestStatic = -32768;
     child.bestStaticMove = NoMove;
     child.mobilityTerm = 0;
@@ -74,15 +75,15 @@ TEST(Scoring, BestStaticMoveTakesTheLaterOfEqualScores) {
 void playAtRoot(const char* move) {
     Move* m = findMove(rootMoves(), move);
     ASSERT_NE(m, nullptr) << move;
-    makeMove(rootNode(), *m);
-    position.gameSideToMove = otherSide(position.gameSideToMove);
+    makeMove(records().position, records().search.rootNode(), *m);
+    records().position.gameSideToMove = otherSide(records().position.gameSideToMove);
 }
 
 TEST(Scoring, PromotedPawnKeepsItsTableAndCarriesItsValue) {
     // The e-pawn's queen reads the e-pawn's table: 96 on rank 8, 14 on rank 4.
     setUpFen("8/4P3/8/8/8/k7/8/4K3 w - - 0 1");
     playAtRoot("e7e8q");
-    position.gameSideToMove = WhiteToMove;
+    records().position.gameSideToMove = WhiteToMove;
     const Move* down = findMove(rootMoves(), "e8e4");
     ASSERT_NE(down, nullptr);
     EXPECT_EQ(down->score, 14 - 96);
@@ -90,7 +91,7 @@ TEST(Scoring, PromotedPawnKeepsItsTableAndCarriesItsValue) {
     // A b-pawn of value 212 promoted to a queen is worth 2832 to its captor.
     setUpFen("8/1P6/8/8/8/k7/7K/1r6 w - - 0 1");
     playAtRoot("b7b8q");
-    EXPECT_EQ(entryOf(position.board.squares[sq("b8")]).value, 2832);
+    EXPECT_EQ(records().position.entryOf(records().position.board.squares[sq("b8")]).value, 2832);
     const Move* capture = findMove(rootMoves(), "b1b8");
     ASSERT_NE(capture, nullptr);
     EXPECT_EQ(capture->score, 2832);  // the rook's table is 2 on the whole b-file
@@ -98,26 +99,27 @@ TEST(Scoring, PromotedPawnKeepsItsTableAndCarriesItsValue) {
 
 TEST(Scoring, KillerMoveMatchesPlainSquaresOnly) {
     setUpFen("r3k3/1P6/8/8/8/8/8/4K3 w - - 0 1");
-    SearchNode& parent = search.nodes.parentRecord();
+    SearchNode& parent = records().search.nodes.parentRecord();
     parent.killer[0] = sq("b8");  // to, then from, without flags
     parent.killer[1] = sq("b7");
     rootMoves();
     // The four promotions share the squares: the last of them (to a bishop) is the killer.
-    EXPECT_EQ(coordinateText(moveAt(rootNode().killerMove)), "b7b8b");
+    EXPECT_EQ(coordinateText(records().search.moveAt(records().search.rootNode().killerMove)),
+              "b7b8b");
     parent.killer[0] = 0x98;  // the same squares with flag bits never match
     parent.killer[1] = 0x91;
     rootMoves();
-    EXPECT_EQ(rootNode().killerMove, NoMove);
+    EXPECT_EQ(records().search.rootNode().killerMove, NoMove);
 }
 
 TEST(Scoring, ScoresWrapAtSixteenBits) {
     setUpFen("4k3/8/8/8/8/8/4K3/r6R w - - 0 1");
     rootMoves();  // the node stack set up; the list again from a base near the top
-    SearchNode& root = rootNode();
+    SearchNode& root = records().search.rootNode();
     root.bestStatic = -32768;
-    search.movesAdded = 0;
-    ASSERT_FALSE(generateMoves(root, 32700));
-    const Move* capture = findMove(listOf(root), "h1a1");
+    records().search.movesAdded = 0;
+    ASSERT_FALSE(generateMoves(records(), root, 32700));
+    const Move* capture = findMove(records().search.listOf(root), "h1a1");
     ASSERT_NE(capture, nullptr);
     EXPECT_EQ(capture->score, static_cast<int16_t>(32700 + 1205 - 1 + 1));
     EXPECT_LT(capture->score, 0);

@@ -1,6 +1,7 @@
 // Shared by the engine's fuzz targets: what must hold of any position the engine holds.
 #pragma once
 
+#include "engine/engine_state.h"
 #include "engine/position.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -8,14 +9,14 @@ namespace tavlo::fuzz {
 
 // The board and the piece list name the same pieces on the same squares, both kings stand,
 // and no pawn stands on the first or last rank or in the other side's slots.
-inline void checkPositionHolds() {
+inline void checkPositionHolds(const Position& position) {
     int onBoard = 0;
     for (unsigned square = 0; square < 128; ++square) {
         const PieceId id = position.board.squares[square];
         if (id == 0) continue;
         FUZZ_CHECK(isOnBoard(square));
         FUZZ_CHECK(id >= 0x80 && (id & 3) == 0);
-        FUZZ_CHECK(entryOf(id).square == square);
+        FUZZ_CHECK(position.entryOf(id).square == square);
         ++onBoard;
     }
     int standing = 0;
@@ -30,9 +31,12 @@ inline void checkPositionHolds() {
         ++standing;
     }
     FUZZ_CHECK(onBoard == standing);
-    FUZZ_CHECK(!(entryOf(0x80).square & CapturedMark) && !(entryOf(0xC0).square & CapturedMark));
-    FUZZ_CHECK(entryOf(0x80).type == UncastledKing || entryOf(0x80).type == CastledKing);
-    FUZZ_CHECK(entryOf(0xC0).type == UncastledKing || entryOf(0xC0).type == CastledKing);
+    FUZZ_CHECK(!(position.entryOf(0x80).square & CapturedMark) &&
+               !(position.entryOf(0xC0).square & CapturedMark));
+    FUZZ_CHECK(position.entryOf(0x80).type == UncastledKing ||
+               position.entryOf(0x80).type == CastledKing);
+    FUZZ_CHECK(position.entryOf(0xC0).type == UncastledKing ||
+               position.entryOf(0xC0).type == CastledKing);
 }
 
 }  // namespace tavlo::fuzz

@@ -15,41 +15,46 @@ using namespace tavlo;
 
 namespace {
 
+Engine engine;
+EngineRecords& records = engineRecords(engine);
+const Position& position = records.position;
+Search& search = records.search;
+
 struct Snapshot {
     Position position;
     uint8_t epSquare;
 };
 
-Snapshot take() { return {position, gameEpSquare()}; }
+Snapshot take() { return {position, engine.gameEpSquare()}; }
 
 bool unchanged(const Snapshot& before) {
     return std::memcmp(&before.position, &position, sizeof position) == 0 &&
-           before.epSquare == gameEpSquare();
+           before.epSquare == engine.gameEpSquare();
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fen(reinterpret_cast<const char*>(data), size);
-    resetEngine();
+    engine.reset();
     const Snapshot before = take();
     std::string error;
-    if (!setUpFromFen(fen, error)) {
+    if (!engine.setUpFromFen(fen, error)) {
         FUZZ_CHECK(!error.empty());
         FUZZ_CHECK(unchanged(before));
         return 0;
     }
-    fuzz::checkPositionHolds();
+    fuzz::checkPositionHolds(position);
     const Snapshot set = take();
 
-    const uint64_t whole = perft(2);
+    const uint64_t whole = engine.perft(2);
     FUZZ_CHECK(unchanged(set));
     // The side not to move is never in check, so the side to move can capture no king.
-    FUZZ_CHECK(perftRoot());
+    FUZZ_CHECK(engine.perftRoot());
     uint64_t divided = 0;
     uint16_t legal = 0;
-    for (MoveIndex i = search.nodes.parentRecord().listEnd; i < rootNode().listEnd; ++i) {
-        const int64_t count = perftMove(i, 2);
+    for (MoveIndex i = search.nodes.parentRecord().listEnd; i < search.rootNode().listEnd; ++i) {
+        const int64_t count = engine.perftMove(i, 2);
         FUZZ_CHECK(unchanged(set));
         if (count < 0) continue;
         divided += static_cast<uint64_t>(count);
@@ -58,16 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(divided == whole);
 
     search.searchLevel = 2;
-    runEngine(Silent);
+    runEngine(records, Silent);
     FUZZ_CHECK(unchanged(set));
-    SearchNode& root = rootNode();
+    SearchNode& root = search.rootNode();
     FUZZ_CHECK((root.legalCount & 0xFF) == legal);
-    if (legal > 0) FUZZ_CHECK(root.bestMove != NoMove && !isIllegalAtRoot(root.bestMove));
+    if (legal > 0) FUZZ_CHECK(root.bestMove != NoMove && !isIllegalAtRoot(search, root.bestMove));
     // Again over the kept list, re-keyed as the search command does before a further MODE.
     root.movesLeft = static_cast<int16_t>(root.moveCount);
-    for (Move& m : listOf(root)) m.orderKey = static_cast<int16_t>(-m.searchValue);
-    runEngine(KeepLists | Silent);
+    for (Move& m : search.listOf(root)) m.orderKey = static_cast<int16_t>(-m.searchValue);
+    runEngine(records, KeepLists | Silent);
     FUZZ_CHECK(unchanged(set));
-    runEngine(CheckTest | Silent);
+    runEngine(records, CheckTest | Silent);
     return 0;
 }

@@ -50,13 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     removeGameFiles();
     headless::reset();
     resetProgram();
-    setSearchLevel(MinSearchLevel);
+    game.engine.setSearchLevel(MinSearchLevel);
     size_t next = 0;
     for (;;) {  // one game after another, as the main loop plays them
         startNewGame();
         PlayStep step = PlayStep::Start;
         while (step != PlayStep::Quit && step != PlayStep::Restart) {
-            if (searchLevel() > DeepestFuzzLevel) setSearchLevel(DeepestFuzzLevel);
+            if (game.engine.searchLevel() > DeepestFuzzLevel)
+                game.engine.setSearchLevel(DeepestFuzzLevel);
             if (step == PlayStep::Poll && headless::pendingEvents() == 0) {
                 if (next == size) return 0;
                 pushInput(data[next++]);

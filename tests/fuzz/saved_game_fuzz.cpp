@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::remove("save.001");
     if (test::countErrorSounds() != errorsBefore) return 0;  // refused
 
-    setSearchLevel(FuzzLevel);
+    game.engine.setSearchLevel(FuzzLevel);
     while (handleKey('<') == PlayStep::NextTurn) runToNextTurn(PlayStep::NextTurn);
     FUZZ_CHECK(game.history.historyPos == 0);
     while (handleKey('>') == PlayStep::Play) runToNextTurn(PlayStep::Play);

@@ -35,10 +35,11 @@ bool isMoveText(const std::string& word) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     std::ostringstream out;
-    FUZZ_CHECK(runUci(in, out, HighestLevel) == 0);
+    static Engine engine;
+    FUZZ_CHECK(runUci(engine, in, out, HighestLevel) == 0);
 
-    fuzz::checkPositionHolds();
-    FUZZ_CHECK(perftRoot());
+    fuzz::checkPositionHolds(engineRecords(engine).position);
+    FUZZ_CHECK(engine.perftRoot());
     std::istringstream answers(out.str());
     for (std::string line; std::getline(answers, line);) {
         if (line.rfind("bestmove ", 0) != 0) continue;

@@ -28,19 +28,19 @@ class CommandsTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        setSearchLevel(2);
+        game.engine.setSearchLevel(2);
     }
     static uint32_t errors() { return countErrorSounds(); }
     static bool atInitialPosition() {
         return [] {
             const PieceList pieces = piecesNow();
             return std::memcmp(&pieces, &InitialPieceList, sizeof InitialPieceList) == 0;
-        }() && pieceAt(squareOf("e1")) == 0x80 &&
+        }() && game.engine.pieceAt(squareOf("e1")) == 0x80 &&
                pieceOn("e4") == 0 && pieceOn("e5") == 0;
     }
     // The White side's castling byte, whichever side is to move.
     static CastlingRights whiteRights() {
-        return gameCastlingRights(gameSideToMove() == WhiteToMove ? 0 : 1);
+        return game.engine.gameCastlingRights(game.engine.gameSideToMove() == WhiteToMove ? 0 : 1);
     }
 };
 
@@ -60,8 +60,9 @@ TEST_F(CommandsTest, TakeBackTwiceGivesTheInitialPositionAndReplayPlaysTheMovesA
     runGame([&](PlayStep step) {
         if (step == PlayStep::Poll && game.history.historyPos == 0 &&
             game.history.historyEnd == 2 && !initialAfterTakeBacks) {
-            initialAfterTakeBacks = atInitialPosition() && gameSideToMove() == WhiteToMove &&
-                                    gameEpSquare() == NoEpSquare;
+            initialAfterTakeBacks = atInitialPosition() &&
+                                    game.engine.gameSideToMove() == WhiteToMove &&
+                                    game.engine.gameEpSquare() == NoEpSquare;
             numberAfterTakeBacks = game.play.moveNumber;
         }
     });
@@ -75,7 +76,7 @@ TEST_F(CommandsTest, TakeBackTwiceGivesTheInitialPositionAndReplayPlaysTheMovesA
     runSteps(PlayStep::Input, [](PlayStep step) { return step == PlayStep::Turn; });
     EXPECT_EQ(typeOn("e4"), WhitePawn);
     EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset), "001. Pe2-e4   ");
-    EXPECT_EQ(gameEpSquare(), squareOf("e3"));
+    EXPECT_EQ(game.engine.gameEpSquare(), squareOf("e3"));
     typeKey('>');
     runSteps(PlayStep::Input, [](PlayStep step) { return step == PlayStep::Turn; });
     EXPECT_EQ(typeOn("e5"), BlackPawn);
@@ -107,11 +108,11 @@ TEST_F(CommandsTest, TakeBackGivesBackTheCastlingRightsAndTheDrawScoreTheMoveToo
     runGame([&](PlayStep step) {
         if (step != PlayStep::Poll) return;
         if (game.history.historyPos == 0 && game.history.historyEnd == 0)
-            drawScoreAtStart = drawScore();
+            drawScoreAtStart = game.engine.drawScore();
         if (game.history.historyPos == 1 && game.history.historyEnd == 1 && typeOn("f1") != NoPiece)
             rightsAfterKingMove = whiteRights();
         if (game.history.historyPos == 0 && game.history.historyEnd == 1)
-            drawScoreAfterTakeBack = drawScore();
+            drawScoreAfterTakeBack = game.engine.drawScore();
     });
     EXPECT_EQ(rightsAfterKingMove, KingSideBarred | QueenSideBarred);
     EXPECT_EQ(drawScoreAfterTakeBack, drawScoreAtStart);
@@ -141,18 +142,18 @@ TEST_F(CommandsTest, TakeBackAfterTheTurnPassedGivesTheMoveBackToItsSide) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(errors(), 0u);
     EXPECT_EQ(typeOn("g5"), Queen);
-    EXPECT_EQ(gameSideToMove(), WhiteToMove);
+    EXPECT_EQ(game.engine.gameSideToMove(), WhiteToMove);
     EXPECT_EQ(game.history.historyPos, 0);
 }
 
 TEST_F(CommandsTest, LevelsStopAtTwoAndTwelveWithoutASound) {
     for (int i = 0; i < 4; ++i) typeKey('-');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(searchLevel(), 2);
+    EXPECT_EQ(game.engine.searchLevel(), 2);
     resetProgram();
     for (int i = 0; i < 12; ++i) typeKey('+');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(searchLevel(), 12);
+    EXPECT_EQ(game.engine.searchLevel(), 12);
     EXPECT_EQ(errors(), 0u);
     EXPECT_TRUE(boxShows(189, 21, 2, "12"));
 }
@@ -188,7 +189,8 @@ TEST_F(CommandsTest, LoadWithoutAFileIsRefusedAndTheGameGoesOn) {
         if (step == PlayStep::Poll && headless::pendingEvents() == 6) {
             const Board now = boardNow();
             EXPECT_EQ(std::memcmp(&beforeLoad, &now, sizeof beforeLoad), 0);
-            EXPECT_EQ(gameEpSquare(), squareOf("e3"));  // the en-passant square is not lost
+            EXPECT_EQ(game.engine.gameEpSquare(),
+                      squareOf("e3"));  // the en-passant square is not lost
         }
     });
     EXPECT_EQ(errors(), 1u);
@@ -212,7 +214,7 @@ TEST_F(CommandsTest, SaveTwiceThenLoadReadsTheSecondFile) {
     EXPECT_EQ(game.history.historyPos, 2);
     EXPECT_EQ(typeOn("f3"), NoPiece);
     EXPECT_EQ(typeOn("e5"), BlackPawn);
-    EXPECT_EQ(gameSideToMove(), WhiteToMove);
+    EXPECT_EQ(game.engine.gameSideToMove(), WhiteToMove);
     EXPECT_EQ(game.play.playFlags & EngineHold, EngineHold);
 }
 
@@ -254,7 +256,7 @@ TEST_F(CommandsTest, TheListingShowsRootMovesAndLeavesTheGameAsItWas) {
     EXPECT_EQ(countClickSounds(), 3u);  // one for each Move shown
     EXPECT_EQ(game.history.historyPos, 3);
     EXPECT_EQ(std::string(game.moveLine.text + MoveLineNumberOffset), "002. Cg1-f3   ");
-    EXPECT_EQ(searchLevel(), 2);
+    EXPECT_EQ(game.engine.searchLevel(), 2);
 }
 
 TEST_F(CommandsTest, AFailedLoadHoldsTheEngineAndListsTheMovesAgain) {
@@ -304,7 +306,7 @@ TEST_F(CommandsTest, TheListingLeavesItsOwnLineOnTheScreenAndEndsWithATick) {
 // The move line drawn when the listing is left at its `shown`-th Move, after `before` was played.
 std::string listingLine(std::initializer_list<const char*> before, int shown) {
     resetProgram();
-    setSearchLevel(2);
+    game.engine.setSearchLevel(2);
     clickMoves(before);
     typeKey('X');
     for (int i = 1; i < shown; ++i) typeKey(' ');

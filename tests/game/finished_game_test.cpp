@@ -36,7 +36,7 @@ TEST_F(FinishedGameTest, TheWinnerToMoveHasNoMoveAndEveryCommandWorks) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(game.history.historyPos, 0);
     EXPECT_EQ(typeOn("a1"), Rook);
-    EXPECT_EQ(gameSideToMove(), WhiteToMove);
+    EXPECT_EQ(game.engine.gameSideToMove(), WhiteToMove);
 }
 
 TEST_F(FinishedGameTest, EnterForEitherSideAnnouncesTheMateEveryTime) {
@@ -56,7 +56,7 @@ TEST_F(FinishedGameTest, TheSavedStateLoadsAndTakesBack) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(countErrorSounds(), 0u);
     EXPECT_EQ(game.history.historyPos, 1);
-    EXPECT_EQ(gameSideToMove(), WhiteToMove);
+    EXPECT_EQ(game.engine.gameSideToMove(), WhiteToMove);
 
     headless::reset();
     typeKey('<');

@@ -122,12 +122,12 @@ void typeKey(uint8_t code) { headless::push(headless::Key{code}); }
 
 void writePositionFile(const std::string& fen, uint8_t level, uint16_t number) {
     std::string error;
-    if (!setUpFromFen(fen, error)) throw std::runtime_error(fen + ": " + error);
-    const uint8_t keptLevel = searchLevel();
-    setSearchLevel(level);
+    if (!game.engine.setUpFromFen(fen, error)) throw std::runtime_error(fen + ": " + error);
+    const uint8_t keptLevel = game.engine.searchLevel();
+    game.engine.setSearchLevel(level);
     static SavedGame image;
     fillSavedGame(image);
-    setSearchLevel(keptLevel);
+    game.engine.setSearchLevel(keptLevel);
     const Bytes bytes(reinterpret_cast<const uint8_t*>(&image),
                       reinterpret_cast<const uint8_t*>(&image) + sizeof image);
     writeFile(savedGameName(number).text, bytes);
@@ -138,20 +138,20 @@ EngineSnapshot snapshot;
 }
 
 Board boardNow() {
-    takeSnapshot(snapshot);
+    game.engine.takeSnapshot(snapshot);
     return snapshot.board;
 }
 
 PieceList piecesNow() {
-    takeSnapshot(snapshot);
+    game.engine.takeSnapshot(snapshot);
     return snapshot.pieceList;
 }
 
-PieceId pieceOn(const char* square) { return pieceAt(squareOf(square)); }
+PieceId pieceOn(const char* square) { return game.engine.pieceAt(squareOf(square)); }
 
 uint8_t typeOn(const char* square) {
     const PieceId id = pieceOn(square);
-    return id == 0 ? static_cast<uint8_t>(NoPiece) : pieceType(id);
+    return id == 0 ? static_cast<uint8_t>(NoPiece) : game.engine.pieceType(id);
 }
 
 ::testing::AssertionResult boxShows(uint16_t x, uint16_t y, uint16_t pieces, const char* text) {

@@ -42,18 +42,18 @@ class MoveTextTest : public GameTest, public ::testing::WithParamInterface<Notat
 TEST_P(MoveTextTest, TheMovePlayedReadsInTheProgramsNotation) {
     const NotationCase& c = GetParam();
     std::string error;
-    ASSERT_TRUE(setUpFromFen(c.fen, error)) << error;
-    listMoves();
+    ASSERT_TRUE(game.engine.setUpFromFen(c.fen, error)) << error;
+    game.engine.listMoves();
     MoveIndex found = NoMove;
-    for (MoveIndex i = rootBegin(); i < rootEnd() && found == NoMove; ++i) {
-        const Move& m = rootMove(i);
+    for (MoveIndex i = game.engine.rootBegin(); i < game.engine.rootEnd() && found == NoMove; ++i) {
+        const Move& m = game.engine.rootMove(i);
         if (fromSquare(m) == squareOf(c.from) && toSquare(m) == squareOf(c.to) &&
             (kindOf(m) != MoveKind::Promotion || m.promoType == c.promoType))
             found = i;
     }
     ASSERT_NE(found, NoMove);
-    Move played = rootMove(found);
-    playGameMove(played);
+    Move played = game.engine.rootMove(found);
+    game.engine.playGameMove(played);
     const MoveText t = moveText(played);
     EXPECT_EQ(text(t.text, 12), std::string(c.expected) + std::string(3, '\0'));
 }
@@ -76,7 +76,7 @@ class RecordTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        setSearchLevel(2);
+        game.engine.setSearchLevel(2);
     }
 };
 
@@ -193,7 +193,7 @@ TEST_P(SearchFiguresTest, TheEnginesMoveShowsItsSearchTotalsAndValue) {
         writePositionFile(c.fen, c.level);
         typeKey('C');
     } else {
-        setSearchLevel(c.level);
+        game.engine.setSearchLevel(c.level);
     }
     typeKey(13);
     EXPECT_EQ(mainLoop(), 0);

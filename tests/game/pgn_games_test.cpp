@@ -38,8 +38,9 @@ bool waitsForInput(PlayStep step) {
 
 // The root Move of the side to move in coordinate notation.
 MoveIndex rootMoveOf(const std::string& text) {
-    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i)
-        if (coordinateText(rootMove(i)) == text && isLegalRootMove(i)) return i;
+    for (MoveIndex i = game.engine.rootBegin(); i < game.engine.rootEnd(); ++i)
+        if (coordinateText(game.engine.rootMove(i)) == text && game.engine.isLegalRootMove(i))
+            return i;
     ADD_FAILURE() << text << " is no legal Move here";
     return NoMove;
 }
@@ -57,7 +58,7 @@ std::string playAndSave(const char* fen, const std::vector<const char*>& moves, 
     PlayStep step = runSteps(PlayStep::Start, waitsForInput);
     for (const char* move : moves) {
         if (std::strlen(move) == 5 && move[4] != 'q') {
-            game.play.playMove = rootMove(rootMoveOf(move));
+            game.play.playMove = game.engine.rootMove(rootMoveOf(move));
             step = runSteps(PlayStep::Play, waitsForInput);
         } else {
             clickMove(move);
@@ -132,7 +133,7 @@ TEST_P(PgnGamesTest, TheSavedGameIsWrittenAsPgn) {
     const fs::path out = fs::path(TAVLO_PGN_GAMES_DIR) / g.name;
     fs::create_directories(out.parent_path());
     fs::copy_file(saved, out.string() + ".sav", fs::copy_options::overwrite_existing);
-    std::ofstream(out.string() + ".fen") << positionFen() << "\n";
+    std::ofstream(out.string() + ".fen") << game.engine.positionFen() << "\n";
 
     const CommandRun run = runTool("pgn " + out.string() + ".sav");
     EXPECT_EQ(run.status, 0);
@@ -168,12 +169,12 @@ TEST_P(SavedPositionTest, LoadsAsTheFenAndItsPgnGivesTheFenBack) {
     startGame();
     runSteps(PlayStep::Start, waitsForInput);
     EXPECT_EQ(countErrorSounds(), 0u);
-    EXPECT_EQ(searchLevel(), InitialSearchLevel);
+    EXPECT_EQ(game.engine.searchLevel(), InitialSearchLevel);
 
     const Board loaded = boardNow();
     const PieceList loadedPieces = piecesNow();
     std::string error;
-    ASSERT_TRUE(setUpFromFen(fen, error)) << error;
+    ASSERT_TRUE(game.engine.setUpFromFen(fen, error)) << error;
     const Board expected = boardNow();
     const PieceList expectedPieces = piecesNow();
     EXPECT_EQ(std::memcmp(&loaded, &expected, sizeof expected), 0);
@@ -213,7 +214,7 @@ TEST_F(GameTest, AGameSavedAfterTheMatedSidePassedEndsWithTheMate) {
     typeKey(13);
     typeKey('S');
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(gameSideToMove(), BlackToMove);
+    EXPECT_EQ(game.engine.gameSideToMove(), BlackToMove);
     const CommandRun run = runTool(std::string("pgn ") + savedGameName(game.play.fileNumber).text);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(movetextOf(run.out), "1. f3 e5 2. g4 Qh4# 0-1\n\n");

@@ -24,7 +24,7 @@ class PlayLoopTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        setSearchLevel(2);
+        game.engine.setSearchLevel(2);
     }
     static uint32_t errors() { return countErrorSounds(); }
     static uint16_t moves() { return game.history.historyPos; }
@@ -38,7 +38,7 @@ TEST_F(PlayLoopTest, TheFirstTurnWaitsForTheUserAndEscapeEndsTheRunWithStatusZer
     headless::push(headless::Idle{50});
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(moves(), 0);
-    EXPECT_EQ(gameSideToMove(), WhiteToMove);
+    EXPECT_EQ(game.engine.gameSideToMove(), WhiteToMove);
     EXPECT_EQ(errors(), 0u);
     EXPECT_FALSE(headless::inGraphicsMode());
     EXPECT_EQ(headless::graphicsEnterCount(), 1u);
@@ -58,7 +58,7 @@ TEST_F(PlayLoopTest, MuoviMakesTheEngineMoveAtOnceAndThenAnswerEachMove) {
     EXPECT_EQ(colourOf(played(0).mover), 0u);
     EXPECT_TRUE(isMove(played(1), "e7", "e5"));
     EXPECT_EQ(colourOf(played(2).mover), 0u);
-    EXPECT_EQ(gameSideToMove(), BlackToMove);
+    EXPECT_EQ(game.engine.gameSideToMove(), BlackToMove);
     EXPECT_EQ(errors(), 0u);
 }
 
@@ -132,7 +132,7 @@ TEST_F(PlayLoopTest, FirstClicksOnNothingOrOnTheOpponentAreRefused) {
     clickSquare("b1");  // a piece of the side to move with Moves
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(errors(), 2u);
-    EXPECT_EQ(game.play.selectedPiece, pieceAt(squareOf("b1")));
+    EXPECT_EQ(game.play.selectedPiece, game.engine.pieceAt(squareOf("b1")));
 }
 
 TEST_F(PlayLoopTest, ADestinationThePieceCannotReachClearsTheChoice) {
@@ -189,7 +189,7 @@ TEST_F(PlayLoopTest, AButtonClickIsHandledLikeItsKey) {
     headless::click(228, 28);
     headless::click(40, 28);
     EXPECT_EQ(mainLoop(), 0);
-    EXPECT_EQ(searchLevel(), 3);
+    EXPECT_EQ(game.engine.searchLevel(), 3);
     EXPECT_EQ(moves(), 1);
     EXPECT_GE(countClickSounds(), 3u);  // two presses, and Muovi animated by its command
 }
@@ -263,7 +263,7 @@ TEST_F(PlayLoopTest, StalemateIsAnnouncedAndTheTurnPasses) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_TRUE(boxShows(MessageX, MessageY, MessageBoxPieces, "Stallo !"));
     EXPECT_EQ(moves(), 0);
-    EXPECT_EQ(gameSideToMove(), WhiteToMove);
+    EXPECT_EQ(game.engine.gameSideToMove(), WhiteToMove);
     EXPECT_EQ(countMateFanfares(), 0u);
 }
 
@@ -286,7 +286,7 @@ TEST_F(PlayLoopTest, ARestartKeepsTheLevelAndTheFlipAndEmptiesTheHistory) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(headless::graphicsEnterCount(), 2u);
     EXPECT_EQ(headless::graphicsLeaveCount(), 2u);
-    EXPECT_EQ(searchLevel(), 3);
+    EXPECT_EQ(game.engine.searchLevel(), 3);
     EXPECT_EQ(boardFlipped(), 1);
     EXPECT_EQ(moves(), 0);
     EXPECT_EQ(typeOn("e2"), WhitePawn);

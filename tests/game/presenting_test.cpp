@@ -4,6 +4,7 @@
 #include "game/presenting.h"
 
 #include "engine/engine.h"
+#include "game/game.h"
 #include "game/play_loop.h"
 #include "tests/game/game_fixture.h"
 #include "ui/clock_view.h"
@@ -30,26 +31,26 @@ TEST_F(PresentingTest, ProgressReportsPresentAtMostOncePerInterval) {
 
 // A level-6 search of the initial position meets about six progress reports.
 TEST_F(PresentingTest, ASearchPresentsAtItsReportsAndAtItsEnd) {
-    installProgressHooks({resetSpinner, thinkingProgress});  // as the main loop does
+    game.engine.installProgressHooks({resetSpinner, thinkingProgress});  // as the main loop does
     headless::setMillisecondStep(PresentInterval);
-    setSearchLevel(6);
+    game.engine.setSearchLevel(6);
     typeKey('M');
     uint32_t before = 0, after = 0, reports = 0;
     runGame([&](PlayStep step) {
         if (step == PlayStep::EngineMove) before = headless::presentCount();
         if (step != PlayStep::Judge || after != 0) return;
         after = headless::presentCount();
-        reports = searchFigures().generatedTotal / 524288u;
+        reports = game.engine.searchFigures().generatedTotal / 524288u;
     });
     EXPECT_GE(reports, 3u);
     // The last drawing before the search, each report, and the search's end.
     EXPECT_EQ(after - before, 1 + reports + 1);
-    installProgressHooks({});
+    game.engine.installProgressHooks({});
 }
 
 TEST_F(PresentingTest, WhatWasDrawnIsPresentedBeforeEveryWaitAndEverySound) {
     headless::watchPresents();
-    setSearchLevel(2);
+    game.engine.setSearchLevel(2);
     clickMoves({"e2e4", "e7e5"});
     clickSquare("e4");  // no Move of White's pawn there: refused
     clickSquare("e4");

@@ -29,7 +29,7 @@ class SavedGameTest : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
-        setSearchLevel(2);
+        game.engine.setSearchLevel(2);
     }
     static uint16_t get16(const Bytes& b, size_t at) {
         return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
@@ -61,8 +61,8 @@ TEST_F(SavedGameTest, ASaveWritesTheGameStateAtItsOffsets) {
     EXPECT_EQ(file[8595], 0x80);
     EXPECT_EQ(file[8597], 0);  // castling bytes: both sides keep both rights
     EXPECT_EQ(file[8598], 0);
-    EXPECT_EQ(static_cast<int16_t>(get16(file, 8609)), drawScore());
-    EXPECT_NE(drawScore(), 0);
+    EXPECT_EQ(static_cast<int16_t>(get16(file, 8609)), game.engine.drawScore());
+    EXPECT_NE(game.engine.drawScore(), 0);
     EXPECT_EQ(file[8611], 3);
     EXPECT_EQ(file[8612], 1);
     EXPECT_EQ(file[8613], 0xA6);
@@ -85,10 +85,10 @@ TEST_F(SavedGameTest, ALoadRestoresTheSavedGame) {
     EXPECT_EQ(typeOn("g1"), Knight);
     EXPECT_EQ(game.history.historyPos, 2);
     EXPECT_EQ(game.history.historyEnd, 2);
-    EXPECT_EQ(searchLevel(), 2);
+    EXPECT_EQ(game.engine.searchLevel(), 2);
     EXPECT_EQ(boardFlipped(), 1);
-    EXPECT_EQ(gameSideToMove(), WhiteToMove);
-    EXPECT_EQ(gameEpSquare(), NoEpSquare);
+    EXPECT_EQ(game.engine.gameSideToMove(), WhiteToMove);
+    EXPECT_EQ(game.engine.gameEpSquare(), NoEpSquare);
 }
 
 TEST_F(SavedGameTest, TheThousandthSaveIsSave000) {
@@ -121,13 +121,13 @@ struct GameSnapshot {
         std::memcpy(s.history, game.history.records, sizeof s.history);
         s.historyPos = game.history.historyPos;
         s.historyEnd = game.history.historyEnd;
-        s.side = gameSideToMove();
-        s.rights[0] = gameCastlingRights(0);
-        s.rights[1] = gameCastlingRights(1);
-        s.ep = gameEpSquare();
-        s.level = searchLevel();
+        s.side = game.engine.gameSideToMove();
+        s.rights[0] = game.engine.gameCastlingRights(0);
+        s.rights[1] = game.engine.gameCastlingRights(1);
+        s.ep = game.engine.gameEpSquare();
+        s.level = game.engine.searchLevel();
         s.flipped = boardFlipped();
-        s.drawScore = tavlo::drawScore();
+        s.drawScore = game.engine.drawScore();
         return s;
     }
     bool operator==(const GameSnapshot& o) const { return std::memcmp(this, &o, sizeof o) == 0; }
@@ -150,7 +150,7 @@ TEST_P(BadSavedGameTest, IsRefusedWithTheErrorSoundAndTheGameStaysAsItWas) {
     writeFile("save.001", file);
 
     resetProgram();
-    setSearchLevel(2);
+    game.engine.setSearchLevel(2);
     clickMove("e2e4");
     typeKey('C');
     clickMove("e7e5");  // the game goes on
@@ -197,7 +197,7 @@ TEST_F(SavedGameTest, AHistoryThatFitsItsPositionLoadsAndTakesBack) {
     EXPECT_EQ(mainLoop(), 0);
     EXPECT_EQ(countErrorSounds(), 0u);
     EXPECT_EQ(pieceOn("d6"), BlackQueen);
-    EXPECT_EQ(gameSideToMove(), BlackToMove);
+    EXPECT_EQ(game.engine.gameSideToMove(), BlackToMove);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -371,7 +371,7 @@ TEST_F(SavedGameTest, RepeatedLoadsReachEveryGoodSave) {
         typeKey('C');
         step = runSteps(step, [](PlayStep s) { return s == PlayStep::Input; });
         EXPECT_EQ(game.play.fileNumber, load.fileNumber);
-        EXPECT_EQ(searchLevel(), load.level);
+        EXPECT_EQ(game.engine.searchLevel(), load.level);
         EXPECT_EQ(countErrorSounds(), load.errors);
         step = runStep(step);
     }

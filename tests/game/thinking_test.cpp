@@ -22,32 +22,33 @@ TEST_F(ThinkingTest, EscapeOrEsciDuringASearchQuitsWithoutPlayingAMove) {
         resetProgram();
         headless::reset();
         writeFile(RecordFileName, {});
-        setSearchLevel(9);
+        game.engine.setSearchLevel(9);
         typeKey('M');
         if (esci)
             headless::click(EsciX + 10, ButtonsY + 10);
         else
             typeKey(27);
         EXPECT_EQ(mainLoop(), 0);
-        EXPECT_LT(searchFigures().generatedTotal, 2u * 524288u);  // stopped at its first report
+        EXPECT_LT(game.engine.searchFigures().generatedTotal,
+                  2u * 524288u);  // stopped at its first report
         EXPECT_EQ(game.history.historyPos, 0);
-        EXPECT_EQ(pieceOn("e2"), pieceAt(squareOf("e2")));
+        EXPECT_EQ(pieceOn("e2"), game.engine.pieceAt(squareOf("e2")));
         const Bytes record = readFile(RecordFileName);
         EXPECT_EQ(std::string(record.begin(), record.end()), "\r\n");  // the game's start only
     }
 }
 
 TEST_F(ThinkingTest, OtherKeysTypedDuringASearchActAfterTheMove) {
-    setSearchLevel(6);
+    game.engine.setSearchLevel(6);
     typeKey('M');
     typeKey('+');
     uint32_t generated = 0;
     runGame([&](PlayStep step) {
-        if (step == PlayStep::Play) generated = searchFigures().generatedTotal;
+        if (step == PlayStep::Play) generated = game.engine.searchFigures().generatedTotal;
     });
     EXPECT_GT(generated, 524288u);  // the search met progress reports
     EXPECT_EQ(game.history.historyPos, 1);
-    EXPECT_EQ(searchLevel(), 7);
+    EXPECT_EQ(game.engine.searchLevel(), 7);
 }
 
 // The user moves for both sides: the message comes with the move, before any other command.
@@ -66,7 +67,7 @@ TEST_F(ThinkingTest, AUsersMateOrStalemateIsAnnouncedAtOnce) {
         SCOPED_TRACE(c.message);
         resetProgram();
         headless::reset();
-        setSearchLevel(2);
+        game.engine.setSearchLevel(2);
         writePositionFile(c.fen, 2);
         typeKey('C');
         clickMove(c.move);

@@ -25,8 +25,6 @@ class ClockViewTest : public DisplayTest {
         putSolidImage(SlotTextBox + 2, 8, 8, 5);
         fillScreen(9);
     }
-    void TearDown() override { installProgressHooks({}); }
-
     static uint16_t spinnerFrame() {
         const std::string shown = textAt(SpinnerX, SpinnerY);
         return shown.size() == 1 ? static_cast<uint8_t>(shown[0]) : 0;
@@ -63,26 +61,28 @@ TEST_F(ClockViewTest, IndicatorFramesRunFromOneToSixteen) {
 }
 
 // A level-6 search of the initial position generates about 3.4 million Moves: six refreshes.
-void searchInitialPosition(bool silent) {
-    resetEngine();
+// The engine is fresh, with the hooks as the main loop installs them (its hook adds nothing to
+// the display).
+void searchInitialPosition(Engine& engine, bool silent) {
+    engine.reset();
+    engine.installProgressHooks({resetSpinner, showProgress});
     std::string error;
-    ASSERT_TRUE(setUpFromFen("startpos", error)) << error;
-    searchAtLevel(6, silent);
+    ASSERT_TRUE(engine.setUpFromFen("startpos", error)) << error;
+    engine.searchAtLevel(6, silent);
 }
 
 TEST_F(ClockViewTest, EngineSearchesDriveTheIndicatorExceptWhenSilent) {
-    // As the main loop installs them (its hook adds nothing to the display).
-    installProgressHooks({resetSpinner, showProgress});
-    searchInitialPosition(true);
-    EXPECT_GT(searchFigures().generatedTotal, 3u * 524288u);
+    static Engine engine;
+    searchInitialPosition(engine, true);
+    EXPECT_GT(engine.searchFigures().generatedTotal, 3u * 524288u);
     EXPECT_TRUE(allPixels(SpinnerX, SpinnerY + 1, SpinnerX + 15, SpinnerY + 8, 9));
 
-    const uint32_t refreshes = searchFigures().generatedTotal / 524288u;
-    searchInitialPosition(false);
-    EXPECT_EQ(searchFigures().generatedTotal / 524288u, refreshes);
+    const uint32_t refreshes = engine.searchFigures().generatedTotal / 524288u;
+    searchInitialPosition(engine, false);
+    EXPECT_EQ(engine.searchFigures().generatedTotal / 524288u, refreshes);
     EXPECT_EQ(spinnerFrame(), refreshes);
     // Every engine call starts the indicator again from frame 1.
-    searchInitialPosition(false);
+    searchInitialPosition(engine, false);
     EXPECT_EQ(spinnerFrame(), refreshes);
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "engine/benchmark_positions.h"
@@ -83,31 +84,32 @@ const char* modeProblem(const long* modes, int count, int& at) {
     return nullptr;
 }
 
-bool setUp(const char* fen) {
-    resetEngine();
+bool setUp(Engine& engine, const char* fen) {
+    engine.reset();
     std::string error;
-    if (setUpFromFen(fen, error)) return true;
+    if (engine.setUpFromFen(fen, error)) return true;
     std::fprintf(stderr, "tavlo-engine: refused FEN: %s\n", error.c_str());
     return false;
 }
 
-int perftCommand(const char* fen, const char* depthText, bool divided) {
+int perftCommand(Engine& engine, const char* fen, const char* depthText, bool divided) {
     long depth;
     if (!parseNumber(depthText, 10, 1, MaxPerftDepth, depth)) {
         std::fprintf(stderr, "tavlo-engine: DEPTH must be 1 to %d\n", MaxPerftDepth);
         return 2;
     }
-    if (!setUp(fen)) return 2;
+    if (!setUp(engine, fen)) return 2;
     if (!divided) {
-        std::printf("%llu\n", static_cast<unsigned long long>(perft(static_cast<int>(depth))));
+        std::printf("%llu\n",
+                    static_cast<unsigned long long>(engine.perft(static_cast<int>(depth))));
         return 0;
     }
     uint64_t total = 0;
-    if (perftRoot()) {
-        for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
-            int64_t count = perftMove(i, static_cast<int>(depth));
+    if (engine.perftRoot()) {
+        for (MoveIndex i = engine.rootBegin(); i < engine.rootEnd(); ++i) {
+            int64_t count = engine.perftMove(i, static_cast<int>(depth));
             if (count < 0) continue;
-            std::printf("%s %lld\n", coordinateText(rootMove(i)).c_str(),
+            std::printf("%s %lld\n", coordinateText(engine.rootMove(i)).c_str(),
                         static_cast<long long>(count));
             total += static_cast<uint64_t>(count);
         }
@@ -118,29 +120,31 @@ int perftCommand(const char* fen, const char* depthText, bool divided) {
 
 // One MODE through the engine's operations (the progress display is never shown here, so
 // Silent changes nothing).
-SearchResult runMode(long mode) {
-    if (mode & KeepLists) return searchAgain((mode & TwoPly) != 0);
+SearchResult runMode(Engine& engine, long mode) {
+    if (mode & KeepLists) return engine.searchAgain((mode & TwoPly) != 0);
     if (mode & TwoPly) {
-        listMoves();
-        return lastSearchResult();
+        engine.listMoves();
+        return engine.lastSearchResult();
     }
-    return searchAtLevel(searchLevel(), true);
+    return engine.searchAtLevel(engine.searchLevel(), true);
 }
 
-void printResult(const SearchResult& result) {
-    const SearchFigures figures = searchFigures();
-    std::printf(
-        "bestmove %s score %d legal %u generated %u tried %u margin %d\n",
-        result.bestMove == NoMove ? "none" : coordinateText(rootMove(result.bestMove)).c_str(),
-        result.bestScore, result.legalCount, figures.generatedTotal, figures.triedTotal,
-        figures.margin);
-    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
-        const Move& m = rootMove(i);
+void printResult(Engine& engine, const SearchResult& result) {
+    const SearchFigures figures = engine.searchFigures();
+    std::printf("bestmove %s score %d legal %u generated %u tried %u margin %d\n",
+                result.bestMove == NoMove
+                    ? "none"
+                    : coordinateText(engine.rootMove(result.bestMove)).c_str(),
+                result.bestScore, result.legalCount, figures.generatedTotal, figures.triedTotal,
+                figures.margin);
+    for (MoveIndex i = engine.rootBegin(); i < engine.rootEnd(); ++i) {
+        const Move& m = engine.rootMove(i);
         std::printf("%s %d %d %d\n", coordinateText(m).c_str(), m.score, m.searchValue, m.orderKey);
     }
 }
 
-int searchCommand(const char* fen, const char* levelText, char** modes, int modeCount) {
+int searchCommand(Engine& engine, const char* fen, const char* levelText, char** modes,
+                  int modeCount) {
     long level;
     if (!parseNumber(levelText, 10, 2, 12, level)) {
         std::fputs("tavlo-engine: LEVEL must be 2 to 12\n", stderr);
@@ -159,13 +163,15 @@ int searchCommand(const char* fen, const char* levelText, char** modes, int mode
         std::fprintf(stderr, "tavlo-engine: MODE %s %s\n", modes[at], problem);
         return 2;
     }
-    if (!setUp(fen)) return 2;
-    setSearchLevel(static_cast<uint8_t>(level));
+    if (!setUp(engine, fen)) return 2;
+    engine.setSearchLevel(static_cast<uint8_t>(level));
     for (int i = 0; i < modeCount; ++i) {
         if (parsed[i] & CheckTest)
-            std::printf("check %s\n", sideToMoveInCheck() ? "yes" : "no");
+            std::printf("check %s\n", engine.sideToMoveInCheck() ? "yes" : "no");
         else
-            printResult(runMode(parsed[i]));  // a search again re-keys the kept root list first
+            printResult(
+                engine,
+                runMode(engine, parsed[i]));  // a search again re-keys the kept root list first
     }
     return 0;
 }
@@ -184,24 +190,25 @@ double millionsPerSecond(uint64_t moves, double seconds) {
 // generatedTotal, triedTotal, best Move and score), which a change that keeps the search's
 // behaviour leaves as it was, then the time and the rate of generated Moves, from the 64-bit
 // count.
-int benchCommand() {
+int benchCommand(Engine& engine) {
     using Clock = std::chrono::steady_clock;
     uint64_t allGenerated = 0, allTried = 0;
     Clock::duration allTime{};
     for (size_t i = 0; i < std::size(bench::SearchPositions); ++i) {
-        if (!setUp(bench::SearchPositions[i])) return 2;
-        const uint64_t before = generatedCount();
+        if (!setUp(engine, bench::SearchPositions[i])) return 2;
+        const uint64_t before = engine.generatedCount();
         const Clock::time_point start = Clock::now();
-        const SearchResult result = searchAtLevel(BenchLevels[i]);
+        const SearchResult result = engine.searchAtLevel(BenchLevels[i]);
         const Clock::duration time = Clock::now() - start;
-        const uint64_t generated = generatedCount() - before;
-        const SearchFigures figures = searchFigures();
+        const uint64_t generated = engine.generatedCount() - before;
+        const SearchFigures figures = engine.searchFigures();
         const double seconds = std::chrono::duration<double>(time).count();
         std::printf(
             "position %zu level %u generated %u tried %u bestmove %s score %d ms %.1f "
             "Mmoves/s %.2f\n",
             i, BenchLevels[i], figures.generatedTotal, figures.triedTotal,
-            result.bestMove == NoMove ? "none" : coordinateText(rootMove(result.bestMove)).c_str(),
+            result.bestMove == NoMove ? "none"
+                                      : coordinateText(engine.rootMove(result.bestMove)).c_str(),
             result.bestScore, seconds * 1e3, millionsPerSecond(generated, seconds));
         std::fflush(stdout);
         allGenerated += generated;
@@ -234,17 +241,20 @@ int runCommand(int argc, char** argv) {
         std::puts("tavlo-engine " TAVLO_VERSION);
         return 0;
     }
+    // The engine of the command below (uci's session works on it alone).
+    const auto engine = std::make_unique<Engine>();
     if ((command == "perft" || command == "divide") && argc == 4)
-        return perftCommand(argv[2], argv[3], command == "divide");
-    if (command == "bench" && argc == 2) return benchCommand();
+        return perftCommand(*engine, argv[2], argv[3], command == "divide");
+    if (command == "bench" && argc == 2) return benchCommand(*engine);
     if (command == "uci" && argc == 2) {
-        const int error = runUci(std::cin, std::cout);
+        const int error = runUci(*engine, std::cin, std::cout);
         return error == 0 ? 0 : outputLost(error);
     }
-    if (command == "pgn" && argc == 3) return pgnCommand(argv[2]);
-    if (command == "save" && argc == 4) return setUp(argv[2]) ? saveCommand(argv[3]) : 2;
+    if (command == "pgn" && argc == 3) return pgnCommand(*engine, argv[2]);
+    if (command == "save" && argc == 4)
+        return setUp(*engine, argv[2]) ? saveCommand(*engine, argv[3]) : 2;
     if (command == "search" && argc >= 5)
-        return searchCommand(argv[2], argv[3], argv + 4, argc - 4);
+        return searchCommand(*engine, argv[2], argv[3], argv + 4, argc - 4);
     return usage();
 }
 

@@ -21,30 +21,27 @@ constexpr const char* InitialFen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR 
 // Export lines are kept below 80 characters.
 constexpr size_t LineLength = 79;
 
-SavedGame image;
-EngineSnapshot snapshot;
-GameHistory emptyHistory;
-
 char upper(char letter) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
 }
 char fileLetter(Square square) { return squareName(square).chars[0]; }
 char rankDigit(Square square) { return squareName(square).chars[1]; }
 
-unsigned legalMoveCount() {
+unsigned legalMoveCount(Engine& engine) {
     unsigned count = 0;
-    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) count += isLegalRootMove(i);
+    for (MoveIndex i = engine.rootBegin(); i < engine.rootEnd(); ++i)
+        count += engine.isLegalRootMove(i);
     return count;
 }
 
 // The Move in standard algebraic notation, without the check mark: the piece letter, the
 // origin's file or rank (or both) when another legal Move of that kind of piece reaches the same
 // square, x for a capture, the destination and a promotion's new piece.
-std::string sanText(MoveIndex index) {
-    const Move& move = rootMove(index);
+std::string sanText(Engine& engine, MoveIndex index) {
+    const Move& move = engine.rootMove(index);
     if (kindOf(move) == MoveKind::CastleKingSide) return "O-O";
     if (kindOf(move) == MoveKind::CastleQueenSide) return "O-O-O";
-    const char letter = pieceLetter(pieceType(move.mover));
+    const char letter = pieceLetter(engine.pieceType(move.mover));
     const Square from = fromSquare(move), to = toSquare(move);
     std::string text;
     if (letter == 'p') {
@@ -52,10 +49,10 @@ std::string sanText(MoveIndex index) {
     } else {
         text += upper(letter);
         bool rival = false, sameFile = false, sameRank = false;
-        for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
-            const Move& other = rootMove(i);
-            if (other.mover == move.mover || toSquare(other) != to || !isLegalRootMove(i) ||
-                pieceLetter(pieceType(other.mover)) != letter)
+        for (MoveIndex i = engine.rootBegin(); i < engine.rootEnd(); ++i) {
+            const Move& other = engine.rootMove(i);
+            if (other.mover == move.mover || toSquare(other) != to || !engine.isLegalRootMove(i) ||
+                pieceLetter(engine.pieceType(other.mover)) != letter)
                 continue;
             rival = true;
             sameFile = sameFile || fileLetter(fromSquare(other)) == fileLetter(from);
@@ -99,34 +96,36 @@ void printWrapped(const std::vector<std::string>& words) {
 
 }  // namespace
 
-int pgnCommand(const char* fileName) {
-    resetEngine();
+int pgnCommand(Engine& engine, const char* fileName) {
+    engine.reset();
+    SavedGame image;
     if (!readSavedGameFile(fileName, image)) {
         std::fprintf(stderr, "tavlo-engine: %s is not a saved game: no file of %u bytes to read\n",
                      fileName, unsigned{SavedGameSize});
         return 2;
     }
-    if (!isAcceptableSavedGame(image)) {
+    if (!isAcceptableSavedGame(engine, image)) {
         std::fprintf(stderr, "tavlo-engine: %s is not a saved game the game can load\n", fileName);
         return 2;
     }
     // The moves played are the first historyPos records; taken back from the saved position
     // they lead to the position the game started from.
+    EngineSnapshot snapshot;
     engineOfImage(image, snapshot);
-    restoreSnapshot(snapshot);
+    engine.restoreSnapshot(snapshot);
     const int played = historyIndex(image.historyPosOffset);
-    for (int i = played; i-- > 0;) takeBackGameMove(image.history[i]);
+    for (int i = played; i-- > 0;) engine.takeBackGameMove(image.history[i]);
     if (played > 0)
-        passTurn();  // to the first record's mover
+        engine.passTurn();  // to the first record's mover
     else
-        listMoves();
-    const std::string startFen = positionFen();
+        engine.listMoves();
+    const std::string startFen = engine.positionFen();
 
     std::vector<std::string> words;
     int number = 1;
     for (int i = 0; i < played; ++i) {
         Move record = image.history[i];  // a copy: playing it writes prevEpSquare
-        if (sideOf(record.mover) != gameSideToMove()) {
+        if (sideOf(record.mover) != engine.gameSideToMove()) {
             // After a mate or stalemate the game passes the turn, and the same side may move on.
             std::fprintf(stderr,
                          "tavlo-engine: %s: a side moves twice in a row after move %d, which PGN "
@@ -134,21 +133,23 @@ int pgnCommand(const char* fileName) {
                          fileName, number);
             return 2;
         }
-        const bool white = gameSideToMove() == WhiteToMove;
+        const bool white = engine.gameSideToMove() == WhiteToMove;
         if (white)
             words.push_back(std::to_string(number) + ".");
         else if (i == 0)
             words.push_back(std::to_string(number) + "...");
-        std::string san = sanText(findRootMove(record));
-        playGameMove(record);
-        passTurn();
-        if (sideToMoveInCheck()) san += legalMoveCount() == 0 ? '#' : '+';
+        std::string san = sanText(engine, engine.findRootMove(record));
+        engine.playGameMove(record);
+        engine.passTurn();
+        if (engine.sideToMoveInCheck()) san += legalMoveCount(engine) == 0 ? '#' : '+';
         words.push_back(san);
         if (!white) ++number;
     }
     const char* result = "*";
-    if (legalMoveCount() == 0)
-        result = !sideToMoveInCheck() ? "1/2-1/2" : gameSideToMove() == WhiteToMove ? "0-1" : "1-0";
+    if (legalMoveCount(engine) == 0)
+        result = !engine.sideToMoveInCheck()              ? "1/2-1/2"
+                 : engine.gameSideToMove() == WhiteToMove ? "0-1"
+                                                          : "1-0";
     words.push_back(result);
 
     std::printf(
@@ -161,10 +162,12 @@ int pgnCommand(const char* fileName) {
     return 0;
 }
 
-int saveCommand(const char* fileName) {
-    setSearchLevel(InitialSearchLevel);
-    takeSnapshot(snapshot);
-    fillSavedGame(image, snapshot, emptyHistory, CommandFlags{}, 0);
+int saveCommand(Engine& engine, const char* fileName) {
+    engine.setSearchLevel(InitialSearchLevel);
+    EngineSnapshot snapshot;
+    engine.takeSnapshot(snapshot);
+    SavedGame image;
+    fillSavedGame(image, snapshot, GameHistory{}, CommandFlags{}, 0);
     if (!writeNewSavedGameFile(fileName, image)) {
         const int error = errno;
         if (error == EEXIST)

@@ -87,7 +87,12 @@ struct Limits {
 };
 
 struct UciSession {
-    UciSession(std::ostream& stream, int highest) : out(stream), highestLevel(highest) {}
+    UciSession(Engine& own, std::ostream& stream, int highest)
+        : engine(own), out(stream), highestLevel(highest) {}
+
+    // The session's engine, no one else's: the dispatch touches it only while no search runs,
+    // the search thread only while one does, and the reader thread never.
+    Engine& engine;
 
     std::ostream& out;
     std::mutex outMutex;
@@ -138,13 +143,13 @@ int kindOf(uint8_t type) { return static_cast<int>(kindOfType(type)); }
 
 // The board by kind and colour and the side to move: what makes a position the same for the
 // repetition rule (castling rights aside).
-std::string positionKey(SideCode side) {
+std::string positionKey(Engine& engine, SideCode side) {
     std::string key;
     for (unsigned row = 0; row < 8; ++row) {
         for (unsigned file = 0; file < 8; ++file) {
-            const PieceId piece = pieceAt(squareAt(row, file));
+            const PieceId piece = engine.pieceAt(squareAt(row, file));
             key += piece == 0 ? '.'
-                              : static_cast<char>('a' + kindOf(pieceType(piece)) +
+                              : static_cast<char>('a' + kindOf(engine.pieceType(piece)) +
                                                   8 * static_cast<int>(colourOf(piece)));
         }
     }
@@ -154,15 +159,15 @@ std::string positionKey(SideCode side) {
 // The material on the board from the side to move's view, in centipawns at the values players
 // count by (pawn 1, knight and bishop 3, rook 5, queen 9): the engine's own values weigh a queen
 // as twelve pawns.
-int material() {
+int material(Engine& engine) {
     constexpr int Values[7] = {0, 500, 900, 300, 300, 100, 0};  // by PieceKind
-    const unsigned mover = gameSideToMove() == WhiteToMove ? 0 : 1;
+    const unsigned mover = engine.gameSideToMove() == WhiteToMove ? 0 : 1;
     int sum = 0;
     for (unsigned row = 0; row < 8; ++row) {
         for (unsigned file = 0; file < 8; ++file) {
-            const PieceId piece = pieceAt(squareAt(row, file));
+            const PieceId piece = engine.pieceAt(squareAt(row, file));
             if (piece == 0) continue;
-            const int value = Values[kindOf(pieceType(piece))];
+            const int value = Values[kindOf(engine.pieceType(piece))];
             sum += colourOf(piece) == mover ? value : -value;
         }
     }
@@ -184,36 +189,37 @@ int halfMoveClock(const std::string& fen) {
 
 // Sets up the FEN and plays the moves as the game plays them, recording the positions met.
 // Answers the first move that is not legal there, or an empty text when all were played.
-std::string reach(const std::string& fen, const std::vector<std::string>& moves, History& history,
-                  std::string& error) {
-    const uint8_t level = searchLevel();
-    resetEngine();
-    setSearchLevel(level);
-    if (!setUpFromFen(fen, error)) return "fen";
-    listMoves();
-    history.keys.assign(1, positionKey(gameSideToMove()));
+std::string reach(Engine& engine, const std::string& fen, const std::vector<std::string>& moves,
+                  History& history, std::string& error) {
+    const uint8_t level = engine.searchLevel();
+    engine.reset();
+    engine.setSearchLevel(level);
+    if (!engine.setUpFromFen(fen, error)) return "fen";
+    engine.listMoves();
+    history.keys.assign(1, positionKey(engine, engine.gameSideToMove()));
     history.halfMoves = halfMoveClock(fen);
     for (const std::string& text : moves) {
         const std::string wanted = lowered(text);  // promotions in either case
         MoveIndex chosen = NoMove;
-        for (MoveIndex i = rootBegin(); i < rootEnd(); ++i) {
-            if (coordinateText(rootMove(i)) == wanted) {
-                if (isLegalRootMove(i)) chosen = i;
+        for (MoveIndex i = engine.rootBegin(); i < engine.rootEnd(); ++i) {
+            if (coordinateText(engine.rootMove(i)) == wanted) {
+                if (engine.isLegalRootMove(i)) chosen = i;
                 break;
             }
         }
         if (chosen == NoMove) return text;
-        Move move = rootMove(chosen);
-        const bool resets = move.captured != 0 || isPawnType(pieceType(move.mover));
+        Move move = engine.rootMove(chosen);
+        const bool resets = move.captured != 0 || isPawnType(engine.pieceType(move.mover));
         history.halfMoves = resets ? 0 : history.halfMoves + 1;
-        playGameMove(move);
-        passTurn();
-        history.keys.push_back(positionKey(gameSideToMove()));
+        engine.playGameMove(move);
+        engine.passTurn();
+        history.keys.push_back(positionKey(engine, engine.gameSideToMove()));
     }
     return "";
 }
 
 void positionCommand(UciSession& session, std::istringstream& words) {
+    Engine& engine = session.engine;
     std::string word, fen;
     words >> word;
     if (word == "startpos") {
@@ -235,7 +241,7 @@ void positionCommand(UciSession& session, std::istringstream& words) {
     while (words >> word) moves.push_back(word);
 
     std::string error;
-    const std::string refused = reach(fen, moves, session.history, error);
+    const std::string refused = reach(engine, fen, moves, session.history, error);
     if (refused.empty()) {
         session.position = fen;
         session.moves = moves;
@@ -245,7 +251,8 @@ void positionCommand(UciSession& session, std::istringstream& words) {
         session.say("info string refused FEN: " + error);
     else
         session.say("info string illegal move " + refused);
-    reach(session.position, session.moves, session.history, error);  // back to the position before
+    reach(engine, session.position, session.moves, session.history,
+          error);  // back to the position before
 }
 
 // The mate distance in moves of the side to move, as the game announces it; 0 for no mate.
@@ -261,37 +268,37 @@ int mateIn(int16_t score) {
 int centipawns(int16_t score, int materialTerm) { return materialTerm + score * 100 / PawnValue; }
 
 // The key of the position root Move `index` leads to.
-std::string keyAfter(MoveIndex index) {
-    previewRootMove(index);
-    const std::string key = positionKey(otherSide(gameSideToMove()));
-    endPreview(index);
+std::string keyAfter(Engine& engine, MoveIndex index) {
+    engine.previewRootMove(index);
+    const std::string key = positionKey(engine, otherSide(engine.gameSideToMove()));
+    engine.endPreview(index);
     return key;
 }
 
-bool resetsFiftyMoves(const Move& move) {
-    return move.captured != 0 || isPawnType(pieceType(move.mover));
+bool resetsFiftyMoves(Engine& engine, const Move& move) {
+    return move.captured != 0 || isPawnType(engine.pieceType(move.mover));
 }
 
 // Whether, after root Move `index`, the opponent could claim a draw: the position it leaves
 // has stood twice before, or fifty moves have passed without a capture or a pawn move; or one
 // of the opponent's replies would make either so. Leaves the root Moves listed afresh.
-bool letsOpponentClaimDraw(const History& history, MoveIndex index) {
+bool letsOpponentClaimDraw(Engine& engine, const History& history, MoveIndex index) {
     const auto standsTwice = [&](const std::string& key) {
         return std::count(history.keys.begin(), history.keys.end(), key) >= 2;
     };
-    Move move = rootMove(index);
-    const int halfMoves = resetsFiftyMoves(move) ? 0 : history.halfMoves + 1;
-    if (halfMoves >= 100 || standsTwice(keyAfter(index))) return true;
-    playGameMove(move);
-    passTurn();
+    Move move = engine.rootMove(index);
+    const int halfMoves = resetsFiftyMoves(engine, move) ? 0 : history.halfMoves + 1;
+    if (halfMoves >= 100 || standsTwice(keyAfter(engine, index))) return true;
+    engine.playGameMove(move);
+    engine.passTurn();
     bool claim = false;
-    for (MoveIndex i = rootBegin(); i < rootEnd() && !claim; ++i) {
-        if (!isLegalRootMove(i)) continue;
-        claim =
-            (!resetsFiftyMoves(rootMove(i)) && halfMoves + 1 >= 100) || standsTwice(keyAfter(i));
+    for (MoveIndex i = engine.rootBegin(); i < engine.rootEnd() && !claim; ++i) {
+        if (!engine.isLegalRootMove(i)) continue;
+        claim = (!resetsFiftyMoves(engine, engine.rootMove(i)) && halfMoves + 1 >= 100) ||
+                standsTwice(keyAfter(engine, i));
     }
-    takeBackGameMove(move);
-    passTurn();
+    engine.takeBackGameMove(move);
+    engine.passTurn();
     return claim;
 }
 
@@ -313,7 +320,7 @@ Score scoreOf(int16_t value, int materialTerm) {
 }
 
 // The score of a position without a legal Move: mated or stalemate.
-Score endScore() { return {sideToMoveInCheck(), 0}; }
+Score endScore(Engine& engine) { return {engine.sideToMoveInCheck(), 0}; }
 
 // One line of the answer: its Moves (the first is the root Move) and its score.
 struct Line {
@@ -330,7 +337,8 @@ std::vector<std::string> lineTexts(const PrincipalLine& line) {
 
 // The root Moves a search may answer, by texts, best first, each with its value from the last
 // search: the search's best (if allowed) first, then the others by their values.
-std::vector<std::pair<std::string, int16_t>> rankRootMoves(const SearchResult& result,
+std::vector<std::pair<std::string, int16_t>> rankRootMoves(Engine& engine,
+                                                           const SearchResult& result,
                                                            const Limits& limits) {
     const auto allowed = [&](const std::string& text) {
         return limits.searchMoves.empty() ||
@@ -338,23 +346,24 @@ std::vector<std::pair<std::string, int16_t>> rankRootMoves(const SearchResult& r
                    limits.searchMoves.end();
     };
     std::vector<std::pair<std::string, int16_t>> ranked;
-    if (result.bestMove != NoMove && allowed(coordinateText(rootMove(result.bestMove))))
-        ranked.emplace_back(coordinateText(rootMove(result.bestMove)), result.bestScore);
+    if (result.bestMove != NoMove && allowed(coordinateText(engine.rootMove(result.bestMove))))
+        ranked.emplace_back(coordinateText(engine.rootMove(result.bestMove)), result.bestScore);
     RootOrder order;
-    orderRootMoves(order);
+    engine.orderRootMoves(order);
     for (uint16_t k = 0; k < order.count; ++k) {
         const MoveIndex i = order.indices[k];
-        if (i != result.bestMove && allowed(coordinateText(rootMove(i))))
-            ranked.emplace_back(coordinateText(rootMove(i)), -rootMove(i).searchValue);
+        if (i != result.bestMove && allowed(coordinateText(engine.rootMove(i))))
+            ranked.emplace_back(coordinateText(engine.rootMove(i)),
+                                -engine.rootMove(i).searchValue);
     }
     if (ranked.empty() && result.bestMove != NoMove)  // searchmoves named no legal Move
-        ranked.emplace_back(coordinateText(rootMove(result.bestMove)), result.bestScore);
+        ranked.emplace_back(coordinateText(engine.rootMove(result.bestMove)), result.bestScore);
     return ranked;
 }
 
-MoveIndex rootMoveByText(const std::string& text) {
-    for (MoveIndex i = rootBegin(); i < rootEnd(); ++i)
-        if (coordinateText(rootMove(i)) == text) return i;
+MoveIndex rootMoveByText(Engine& engine, const std::string& text) {
+    for (MoveIndex i = engine.rootBegin(); i < engine.rootEnd(); ++i)
+        if (coordinateText(engine.rootMove(i)) == text) return i;
     return NoMove;
 }
 
@@ -371,7 +380,8 @@ struct Progress {
 Progress progress;
 
 std::string countsText() {
-    const uint64_t nodes = madeCount() - progress.firstMade;
+    Engine& engine = progress.session->engine;
+    const uint64_t nodes = engine.madeCount() - progress.firstMade;
     const auto micros = duration_cast<Micros>(Clock::now() - progress.started).count();
     // Per second, in two parts: the whole count times a million leaves 64 bits after days.
     const uint64_t t = static_cast<uint64_t>(std::max<long>(micros, 1));
@@ -388,17 +398,19 @@ void sayInfo(const std::string& line) {
 // Called by the search every 524 288 generated Moves: a progress line once a second, and the
 // stop of a level beyond the one a ponderhit allows.
 void progressReached() {
+    Engine& engine = progress.session->engine;
     const Clock::time_point now = Clock::now();
     UciSession& session = *progress.session;
     {
         const std::lock_guard lock(session.liveMutex);
-        if (progress.level > session.live.level) requestStop();
+        if (progress.level > session.live.level) engine.requestStop();
     }
     if (now - progress.lastInfo < std::chrono::seconds(1)) return;
-    const RootProgress root = rootProgress();
+    const RootProgress root = engine.rootProgress();
     if (root.move == NoMove) return;
     const bool further = !progress.furtherMove.empty();
-    const std::string move = further ? progress.furtherMove : coordinateText(rootMove(root.move));
+    const std::string move =
+        further ? progress.furtherMove : coordinateText(engine.rootMove(root.move));
     const size_t number = further ? progress.furtherNumber : root.number;
     sayInfo("info depth " + std::to_string(progress.level) + " " + countsText() + " currmove " +
             move + " currmovenumber " + std::to_string(number));
@@ -416,26 +428,28 @@ void sayLine(const Line& line, int multiPv, int k) {
 // The further lines of MultiPV at `level`: each root Move of `ranked` after the first, up to
 // `count` of them, searched one level less from the position it leads to. Answers fewer when a
 // stop cut them short.
-std::vector<Line> furtherLines(const std::vector<std::pair<std::string, int16_t>>& ranked,
+std::vector<Line> furtherLines(Engine& engine,
+                               const std::vector<std::pair<std::string, int16_t>>& ranked,
                                size_t count, int level) {
     std::vector<Line> lines;
     for (size_t k = 1; k < ranked.size() && lines.size() < count; ++k) {
-        const MoveIndex index = rootMoveByText(ranked[k].first);
+        const MoveIndex index = rootMoveByText(engine, ranked[k].first);
         if (index == NoMove) break;
-        Move move = rootMove(index);
-        playGameMove(move);
-        passTurn();
-        const int materialTerm = material();
+        Move move = engine.rootMove(index);
+        engine.playGameMove(move);
+        engine.passTurn();
+        const int materialTerm = material(engine);
         progress.furtherMove = ranked[k].first;
         progress.furtherNumber = k + 1;
-        const SearchResult reply =
-            searchAtLevel(static_cast<uint8_t>(std::max<int>(level - 1, MinSearchLevel)), false);
+        const SearchResult reply = engine.searchAtLevel(
+            static_cast<uint8_t>(std::max<int>(level - 1, MinSearchLevel)), false);
         progress.furtherMove.clear();
         Line line{{ranked[k].first}, scoreOf(reply.bestScore, materialTerm).before(), level};
-        if ((reply.legalCount & 0xFF) == 0) line.score = endScore().before();
-        for (const std::string& text : lineTexts(principalLine())) line.moves.push_back(text);
-        takeBackGameMove(move);
-        passTurn();
+        if ((reply.legalCount & 0xFF) == 0) line.score = endScore(engine).before();
+        for (const std::string& text : lineTexts(engine.principalLine()))
+            line.moves.push_back(text);
+        engine.takeBackGameMove(move);
+        engine.passTurn();
         if (reply.stopped) break;
         lines.push_back(line);
     }
@@ -449,11 +463,12 @@ int levelCap(UciSession& session) {
 
 // Whether the limits as they stand (a ponderhit may change them) end the levels before `level`.
 bool endsBefore(UciSession& session, int level, Clock::time_point& started) {
+    Engine& engine = session.engine;
     const std::lock_guard lock(session.liveMutex);
     const Limits& limits = session.live;
     started = session.liveStarted;
     if (level > limits.level) return true;
-    if (limits.nodes && madeCount() - progress.firstMade >= limits.nodes) return true;
+    if (limits.nodes && engine.madeCount() - progress.firstMade >= limits.nodes) return true;
     return limits.timed && Clock::now() - started >= limits.budget;
 }
 
@@ -462,15 +477,16 @@ bool endsBefore(UciSession& session, int level, Clock::time_point& started) {
 // full still answers with the best such Move. Leaves its answer in session.bestMove and
 // session.ponderMove.
 void runLevels(UciSession& session, Clock::time_point started) {
+    Engine& engine = session.engine;
     Limits limits;  // the searchmoves, MultiPV and mate of this go
     {
         const std::lock_guard lock(session.liveMutex);
         limits = session.live;
     }
-    const int materialTerm = material();
-    progress = {&session, started, started, madeCount(), 0, "", 0};
+    const int materialTerm = material(engine);
+    progress = {&session, started, started, engine.madeCount(), 0, "", 0};
     const bool nodeLimit = limits.nodes && limits.nodes <= UINT64_MAX - progress.firstMade;
-    setMadeLimit(nodeLimit ? progress.firstMade + limits.nodes : UINT64_MAX);
+    engine.setMadeLimit(nodeLimit ? progress.firstMade + limits.nodes : UINT64_MAX);
     std::vector<std::pair<std::string, int16_t>> ranked;  // the deepest level's root Moves
     std::vector<Line> lines;                              // its MultiPV lines, the best first
     bool noMove = false;
@@ -478,12 +494,12 @@ void runLevels(UciSession& session, Clock::time_point started) {
         Clock::time_point since;
         if (level > MinSearchLevel && endsBefore(session, level, since)) break;
         progress.level = level;
-        const SearchResult result = searchAtLevel(static_cast<uint8_t>(level), false);
+        const SearchResult result = engine.searchAtLevel(static_cast<uint8_t>(level), false);
         noMove = (result.legalCount & 0xFF) == 0 || result.bestMove == NoMove;
         if (result.stopped && level > MinSearchLevel) {
-            const PrincipalLine partial = principalLine();
+            const PrincipalLine partial = engine.principalLine();
             const MoveIndex first =
-                partial.moves.empty() ? NoMove : findRootMove(partial.moves.front());
+                partial.moves.empty() ? NoMove : engine.findRootMove(partial.moves.front());
             const std::vector<std::string> texts = lineTexts(partial);
             const auto allowed = [&] {
                 return std::find_if(ranked.begin(), ranked.end(), [&](const auto& r) {
@@ -493,9 +509,10 @@ void runLevels(UciSession& session, Clock::time_point started) {
             // As iterative deepening would: once the level has searched the answer of the level
             // before in full, its best so far is proved at least as good at this depth.
             const MoveIndex previous =
-                ranked.empty() ? NoMove : rootMoveByText(ranked.front().first);
-            if (first != NoMove && isLegalRootMove(first) && allowed() && previous != NoMove &&
-                wasSearchedInFull(previous) && level <= levelCap(session)) {
+                ranked.empty() ? NoMove : rootMoveByText(engine, ranked.front().first);
+            if (first != NoMove && engine.isLegalRootMove(first) && allowed() &&
+                previous != NoMove && engine.wasSearchedInFull(previous) &&
+                level <= levelCap(session)) {
                 // The partial level's best, then the deeper level's other Moves in their order.
                 std::erase_if(ranked, [&](const auto& r) { return r.first == texts.front(); });
                 ranked.insert(ranked.begin(), {texts.front(), partial.score});
@@ -510,19 +527,19 @@ void runLevels(UciSession& session, Clock::time_point started) {
                 sayLine(lines[k], limits.multiPv, static_cast<int>(k + 1));
             break;
         }
-        ranked = rankRootMoves(result, limits);
+        ranked = rankRootMoves(engine, result, limits);
         // A search stopped within level 2 answers from the two-ply listing, shown as depth 1.
-        Line best{{}, endScore(), result.stopped ? 1 : level};
+        Line best{{}, endScore(engine), result.stopped ? 1 : level};
         if (!noMove && !ranked.empty()) {
             best.score = scoreOf(ranked.front().second, materialTerm);
             best.moves = {ranked.front().first};
-            const std::vector<std::string> texts = lineTexts(principalLine());
+            const std::vector<std::string> texts = lineTexts(engine.principalLine());
             if (!texts.empty() && texts.front() == ranked.front().first) best.moves = texts;
         }
         std::vector<Line> found{best};
         if (limits.multiPv > 1 && !result.stopped && !noMove) {
             std::vector<Line> further =
-                furtherLines(ranked, static_cast<size_t>(limits.multiPv - 1), level);
+                furtherLines(engine, ranked, static_cast<size_t>(limits.multiPv - 1), level);
             // Each further line's own search may reorder them: the best first.
             std::stable_sort(further.begin(), further.end(), [](const Line& a, const Line& b) {
                 return a.score.rank() > b.score.rank();
@@ -544,7 +561,7 @@ void runLevels(UciSession& session, Clock::time_point started) {
         const bool mated = score.mate && score.value > 0 && score.value <= limits.mate;
         if (noMove || result.stopped || mated) break;
     }
-    listMoves();  // the position stands as before; its Moves listed for the next command
+    engine.listMoves();  // the position stands as before; its Moves listed for the next command
     session.bestMove = "0000";
     session.ponderMove.clear();
     if (noMove || ranked.empty()) return;
@@ -554,8 +571,8 @@ void runLevels(UciSession& session, Clock::time_point started) {
     const Score score = lines.front().score;
     if (score.mate || score.value <= 100) return;
     const auto claimable = [&](const std::string& text) {
-        const MoveIndex index = rootMoveByText(text);
-        return index == NoMove || letsOpponentClaimDraw(session.history, index);
+        const MoveIndex index = rootMoveByText(engine, text);
+        return index == NoMove || letsOpponentClaimDraw(engine, session.history, index);
     };
     if (!claimable(session.bestMove)) return;
     for (size_t k = 1; k < ranked.size(); ++k) {
@@ -596,6 +613,7 @@ Micros millis(long long count) {
 }
 
 Limits goLimits(const UciSession& session, std::istringstream& words) {
+    const Engine& engine = session.engine;
     Limits limits;
     limits.level = session.level;
     Micros clock[4] = {Micros(-1), Micros(-1), Micros(0), Micros(0)};  // wtime, btime, winc, binc
@@ -642,7 +660,7 @@ Limits goLimits(const UciSession& session, std::istringstream& words) {
         }
         haveWord = static_cast<bool>(words >> word);
     }
-    const unsigned mover = gameSideToMove() == WhiteToMove ? 0 : 1;
+    const unsigned mover = engine.gameSideToMove() == WhiteToMove ? 0 : 1;
     if (!limits.timed && !limits.infinite && clock[mover] >= Micros(0))
         setClockLimits(limits, clock[mover], clock[2 + mover], movesToGo);
     if (session.limitStrength) limits.level = std::min(limits.level, levelForElo(session.elo));
@@ -652,7 +670,10 @@ Limits goLimits(const UciSession& session, std::istringstream& words) {
 }
 
 void launchSearch(UciSession& session, const Limits& limits, Clock::time_point started) {
-    clearStop();
+    Engine& engine = session.engine;
+    engine.clearStop();
+    // Set for each search: a position command resets the engine, hooks and all.
+    engine.installProgressHooks({nullptr, progressReached});
     session.searching = true;
     session.infinite = limits.infinite;
     session.timed = limits.timed;
@@ -724,9 +745,10 @@ void ponderhit(UciSession& session) {
 
 // Ends the search that runs or waits, and sends its bestmove.
 void answerSearch(UciSession& session) {
+    Engine& engine = session.engine;
     session.pondering = false;
     if (session.searching) {
-        requestStop();
+        engine.requestStop();
         session.infinite = false;
         joinSearch(session);
     } else if (session.infinite) {
@@ -807,6 +829,7 @@ void readInput(std::istream& in, UciSession& session) {
 // The next line to act on, while keeping the search to its hard limit and sending the bestmove
 // of a search that has finished.
 std::string nextLine(UciSession& session) {
+    Engine& engine = session.engine;
     for (;;) {
         std::unique_lock lock(session.inboxMutex);
         const auto ready = [&] { return !session.lines.empty() || session.searchFinished; };
@@ -820,7 +843,7 @@ std::string nextLine(UciSession& session) {
             continue;
         }
         if (session.timed && Clock::now() >= session.hardLimit) {
-            requestStop();
+            engine.requestStop();
             session.timed = false;
         }
         if (session.lines.empty()) continue;
@@ -832,11 +855,10 @@ std::string nextLine(UciSession& session) {
 
 }  // namespace
 
-int runUci(std::istream& in, std::ostream& out, int highestLevel) {
-    UciSession session(out, std::clamp<int>(highestLevel, MinSearchLevel, MaxSearchLevel));
+int runUci(Engine& engine, std::istream& in, std::ostream& out, int highestLevel) {
+    UciSession session(engine, out, std::clamp<int>(highestLevel, MinSearchLevel, MaxSearchLevel));
     std::string error;
-    reach(session.position, session.moves, session.history, error);
-    installProgressHooks({nullptr, progressReached});
+    reach(engine, session.position, session.moves, session.history, error);
     std::thread reader(readInput, std::ref(in), std::ref(session));
     for (;;) {
         const std::string line = nextLine(session);
@@ -859,7 +881,7 @@ int runUci(std::istream& in, std::ostream& out, int highestLevel) {
             if (command == "ucinewgame") {
                 session.position = "startpos";
                 session.moves.clear();
-                reach(session.position, session.moves, session.history, error);
+                reach(engine, session.position, session.moves, session.history, error);
             } else if (command == "position") {
                 positionCommand(session, words);
             } else if (command == "go") {
@@ -868,7 +890,6 @@ int runUci(std::istream& in, std::ostream& out, int highestLevel) {
         }
     }
     reader.join();
-    installProgressHooks({});
     return session.writeError;
 }
 
