@@ -46,8 +46,8 @@ struct LevelElo {
     int level;
     int elo;
 };
-constexpr LevelElo LevelElos[] = {{2, 503},  {3, 752},  {4, 1157}, {5, 1273},
-                                  {6, 1499}, {7, 1587}, {8, 1624}, {9, 1853}};
+constexpr LevelElo LevelElos[] = {{2, 554},  {3, 782},  {4, 1175}, {5, 1304},
+                                  {6, 1482}, {7, 1572}, {8, 1586}, {9, 1726}};
 // The weakest and the strongest level's Elo: the range of UCI_Elo.
 constexpr int boundingElo(bool strongest) {
     int elo = LevelElos[0].elo;
