@@ -8,15 +8,18 @@
 // mosse.txt, as a user would time it. Both times are also given as processor time (the tool's,
 // and the page's main thread's), which other work sharing the core does not stretch.
 //
-// Figures on the 15-core build machine under heavy other load, core 4, 9 runs, medians
-// (wall ratio / processor-time ratio; the tool took 0.35-0.47 s):
-//   before (the search loop resumable from inside, for the page's waits):  1.76-2.11 / 1.57-1.70
-//   after (the loop leaves for each progress report and comes back):     1.61-1.72 / 1.44-1.51
-//   and the tick no longer waited for (core 5, 5 runs):                  1.56 / 1.51
-// What bounds it: the same search as WebAssembly with no waiting support at all, outside the
-// game, takes 1.3-1.4 times the tool at best (node and chromium alike; -O2, -O3, -msimd128,
-// -msign-ext, -flto make no difference beyond the noise); and the first search after the browser starts shares the
-// core with the browser's own start-up (1.0-1.5 s).
+// Figures on the 15-core build machine, 9 runs, medians (wall ratio / processor-time ratio; the
+// first two lines on core 4 under heavy other load, the tool taking 0.35-0.47 s; the last two
+// on core 11 of a quiet machine, the tool taking 0.34-0.36 s):
+//   the search loop resumable from inside, for the page's waits:        1.76-2.11 / 1.57-1.70
+//   the loop leaves for each progress report and comes back:            1.61-1.72 / 1.44-1.51
+//   the tick before a search no longer waited for:                      1.64-1.83 / 1.55-1.74
+//   WebAssembly's 128-bit vectors (the move order's sort vectorised):   1.53-1.61 / 1.45-1.54
+// What bounds it: the same search as WebAssembly outside the game, with no page and no waiting
+// support at all, takes 1.37-1.41 times the tool (chromium, TurboFan code only); -O2, -O3,
+// -flto and binaryen's passes make no difference beyond the noise. And the first two searches
+// after the browser starts take 0.8-1.5 s: for its first 3-4 s the browser loads pages of its
+// own (its omnibox popup) in another renderer on the same core.
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
