@@ -143,6 +143,9 @@ PlayStep poll() {
             releaseButton(*button);
             return handleKey(button->key);
         }
+        // A click on nothing does nothing, but it too ends with its release: counted here, or
+        // the next click would wait behind it.
+        if (mouse.buttons & 1) waitForRelease();
     }
     if (!platform::keyWaiting()) return PlayStep::Poll;
     return handleKey(platform::readKey());

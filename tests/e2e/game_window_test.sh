@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real game in its window: two clicks play e2-e4, the engine replies, the screen is
-# compared with the headless rendering of the same moves, and Escape ends the run with status 0.
+# The real game in its window: a click on nothing, then two clicks play e2-e4, the engine
+# replies, the screen is compared with the headless rendering of the same moves, and Escape ends
+# the run with status 0.
 # With "held" each click holds the button down a moment and the reply is asked for with the key
 # M; with "quick" each click is a press and release sent together, as a touchpad tap gives
 # them, and the reply is asked for with such a click on "Muovi".
@@ -50,6 +51,9 @@ window=$(xdotool search --sync --onlyvisible --name '^Tavlo$' | head -1)
 wait_for_record 2 20 || { fail "the game did not start"; cat "$work/err"; exit 1; }
 sleep 0.5
 
+# A click where nothing is (the panel's empty corner, screen (600, 460)) does nothing, and the
+# clicks after it still count.
+click 1200 920
 # e2 and e4 at twice the screen's scale: screen (232, 360) and (232, 264).
 click 464 720
 click 464 528

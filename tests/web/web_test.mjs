@@ -578,7 +578,9 @@ try {
                     .filter(([, want, got]) => want !== got);
   check(wrong.length === 0, `keys give their codes${wrong.length ? ': ' + JSON.stringify(wrong) : ''}`);
 
-  // e2-e4: a tap on e2, a held click on e4; then the engine's reply.
+  // A tap on nothing (the panel's empty corner), which the taps after it must not wait behind;
+  // then e2-e4: a tap on e2, a held click on e4; then the engine's reply.
+  await tap(600, 460);
   await tap(...squareCentre(4, 6));
   await heldClick(...squareCentre(4, 4));
   text = await waitForRecord(17, 'e2-e4 is recorded');
